@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+/// Multicast event. Handlers run in subscription order. Subscribing during an invocation
+/// takes effect from the next invocation; unsubscribing takes effect at once (a handler
+/// removed by an earlier handler of the same invocation is not called).
+template <typename... Args>
+class Event {
+public:
+    using Handle = std::uint64_t;
+
+    Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    /// Subscribes obj->fn. Remove(obj, fn) removes exactly this subscription.
+    template <class T, class R, class... P>
+    void Add(T* obj, R (T::*fn)(P...)) { AddMember(obj, fn); }
+    template <class T, class R, class... P>
+    void Add(T* obj, R (T::*fn)(P...) const) { AddMember(obj, fn); }
+
+    template <class T, class R, class... P>
+    void Remove(T* obj, R (T::*fn)(P...)) { RemoveMember(obj, fn); }
+    template <class T, class R, class... P>
+    void Remove(T* obj, R (T::*fn)(P...) const) { RemoveMember(obj, fn); }
+
+    /// Subscribes a free callable; the returned handle removes it.
+    Handle Add(std::function<void(Args...)> fn)
+    {
+        Entry e;
+        e.handle = ++_nextHandle;
+        e.call = std::move(fn);
+        _entries.push_back(std::move(e));
+        return _nextHandle;
+    }
+
+    void Remove(Handle handle)
+    {
+        for (auto& e : _entries) {
+            if (e.alive && e.handle == handle) {
+                Kill(e);
+                return;
+            }
+        }
+    }
+
+    /// Removes every subscription made for obj, whatever the member function.
+    void RemoveAll(const void* obj)
+    {
+        for (auto& e : _entries) {
+            if (e.alive && e.object == obj) Kill(e);
+        }
+    }
+
+    void Invoke(Args... args)
+    {
+        const std::size_t count = _entries.size();
+        ++_depth;
+        for (std::size_t i = 0; i < count; ++i) {
+            // Index access: a handler may append and reallocate the vector.
+            if (_entries[i].alive) {
+                auto call = _entries[i].call;  // copy: the handler may remove itself
+                call(args...);
+            }
+        }
+        if (--_depth == 0 && _dead > 0) Compact();
+    }
+
+    bool HasSubscribers() const { return Count() > 0; }
+    std::size_t Count() const { return _entries.size() - _dead; }
+
+    void Clear()
+    {
+        for (auto& e : _entries) {
+            if (e.alive) Kill(e);
+        }
+        if (_depth == 0) Compact();
+    }
+
+private:
+    static constexpr std::size_t KEY_SIZE = 16;
+
+    struct Entry {
+        const void* object = nullptr;
+        unsigned char key[KEY_SIZE] = {};
+        Handle handle = 0;
+        bool alive = true;
+        std::function<void(Args...)> call;
+    };
+
+    template <class T, class F>
+    void AddMember(T* obj, F fn)
+    {
+        static_assert(sizeof(F) <= KEY_SIZE, "member function pointer too large for an event key");
+        Entry e;
+        e.object = obj;
+        std::memcpy(e.key, &fn, sizeof(F));
+        e.call = [obj, fn](Args... a) { (obj->*fn)(a...); };
+        _entries.push_back(std::move(e));
+    }
+
+    template <class T, class F>
+    void RemoveMember(T* obj, F fn)
+    {
+        unsigned char key[KEY_SIZE] = {};
+        std::memcpy(key, &fn, sizeof(F));
+        for (auto& e : _entries) {
+            if (e.alive && e.handle == 0 && e.object == obj && std::memcmp(e.key, key, KEY_SIZE) == 0) {
+                Kill(e);
+                return;
+            }
+        }
+    }
+
+    void Kill(Entry& e)
+    {
+        e.alive = false;
+        ++_dead;
+        if (_depth == 0) Compact();
+    }
+
+    void Compact()
+    {
+        std::erase_if(_entries, [](const Entry& e) { return !e.alive; });
+        _dead = 0;
+    }
+
+    std::vector<Entry> _entries;
+    Handle _nextHandle = 0;
+    int _depth = 0;
+    std::size_t _dead = 0;
+};
+
+}  // namespace engine

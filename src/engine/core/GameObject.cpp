@@ -1,0 +1,91 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : _name(std::move(name))
+{
+    auto transform = std::unique_ptr<Transform>(new Transform());
+    _transform = transform.get();
+    _transform->_gameObject = this;
+    _components.push_back(std::move(transform));
+}
+
+GameObject::~GameObject()
+{
+    // Children first, then components in reverse order of addition, Transform last.
+    _children.clear();
+    while (!_components.empty()) _components.pop_back();
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent)
+{
+    World* world = World::Current();
+    if (world == nullptr) {
+        Log::Error("GameObject::Create: no World");
+        return nullptr;
+    }
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* raw = owned.get();
+    if (parent != nullptr) {
+        GameObject* p = parent->GetGameObject();
+        raw->_parent = p;
+        raw->_scene = p->_scene;
+        p->_children.push_back(std::move(owned));
+    } else {
+        Scene* scene = world->GetActiveScene();
+        if (scene == nullptr) scene = world->CreateScene("Untitled");
+        raw->_scene = scene;
+        scene->_roots.push_back(std::move(owned));
+    }
+    raw->UpdateActiveInHierarchy();
+    world->OnObjectCreated(raw);
+    return raw;
+}
+
+void GameObject::SetLayer(int layer)
+{
+    if (layer < 0 || layer > 31) {
+        Log::Error("GameObject::SetLayer: layer " + std::to_string(layer) + " is outside 0..31 on '" + _name + "'");
+        return;
+    }
+    if (layer == _layer) return;
+    _layer = layer;
+    for (std::size_t i = 0; i < _components.size(); ++i) _components[i]->OnLayerChanged();
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    UpdateActiveInHierarchy();
+    if (World* world = World::Current()) world->RefreshTree(this);
+}
+
+void GameObject::UpdateActiveInHierarchy()
+{
+    _activeInHierarchy = _activeSelf && (_parent == nullptr || _parent->_activeInHierarchy);
+    for (auto& child : _children) child->UpdateActiveInHierarchy();
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component)
+{
+    Component* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component)
+{
+    Component* raw = component.get();
+    raw->_gameObject = this;
+    _components.push_back(std::move(component));
+    if (World* world = World::Current()) world->OnComponentAttached(raw);
+}
+
+}  // namespace engine

@@ -1,0 +1,295 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+glm::mat4 Trs(const glm::vec3& p, const glm::quat& q, const glm::vec3& s)
+{
+    glm::mat4 m = glm::mat4_cast(q);
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = glm::vec4(p, 1.0f);
+    return m;
+}
+
+// Rotation whose +z is forward, with up as close to `up` as possible.
+glm::quat LookRotationOf(const glm::vec3& forward, const glm::vec3& up)
+{
+    const float len = glm::length(forward);
+    if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
+    const glm::vec3 f = forward / len;
+    glm::vec3 r = glm::cross(up, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(glm::abs(f.y) < 0.999f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), f);
+    r = glm::normalize(r);
+    const glm::vec3 u = glm::cross(f, r);
+    return glm::quat_cast(glm::mat3(r, u, f));
+}
+}  // namespace
+
+void Transform::MarkDirty()
+{
+    ++_version;
+    if (_dirty) return;  // descendants of a dirty transform are dirty already
+    _dirty = true;
+    for (const auto& child : GetGameObject()->_children) child->_transform->MarkDirty();
+}
+
+void Transform::Clean() const
+{
+    if (!_dirty) return;
+    const GameObject* parent = GetGameObject()->_parent;
+    const glm::mat4 local = Trs(_localPosition, _localRotation, _localScale);
+    if (parent != nullptr) {
+        const Transform* pt = parent->_transform;
+        _localToWorld = pt->LocalToWorldMatrix() * local;
+        _worldRotation = pt->_worldRotation * _localRotation;
+    } else {
+        _localToWorld = local;
+        _worldRotation = _localRotation;
+    }
+    _dirty = false;
+}
+
+const glm::mat4& Transform::LocalToWorldMatrix() const
+{
+    Clean();
+    return _localToWorld;
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p)
+{
+    _localPosition = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& q)
+{
+    _localRotation = glm::normalize(q);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& s)
+{
+    _localScale = s;
+    MarkDirty();
+}
+
+void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q)
+{
+    _localPosition = p;
+    _localRotation = glm::normalize(q);
+    MarkDirty();
+}
+
+glm::vec3 Transform::GetPosition() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+
+void Transform::SetPosition(const glm::vec3& p)
+{
+    const GameObject* parent = GetGameObject()->_parent;
+    if (parent == nullptr) {
+        SetLocalPosition(p);
+    } else {
+        SetLocalPosition(glm::vec3(glm::inverse(parent->_transform->LocalToWorldMatrix()) * glm::vec4(p, 1.0f)));
+    }
+}
+
+glm::quat Transform::GetRotation() const
+{
+    Clean();
+    return _worldRotation;
+}
+
+void Transform::SetRotation(const glm::quat& q)
+{
+    const GameObject* parent = GetGameObject()->_parent;
+    if (parent == nullptr) {
+        SetLocalRotation(q);
+    } else {
+        SetLocalRotation(glm::inverse(parent->_transform->GetRotation()) * q);
+    }
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q)
+{
+    SetPosition(p);
+    SetRotation(q);
+}
+
+glm::vec3 Transform::GetLossyScale() const
+{
+    glm::vec3 s = _localScale;
+    for (const GameObject* g = GetGameObject()->_parent; g != nullptr; g = g->_parent) s *= g->_transform->_localScale;
+    return s;
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const
+{
+    return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const
+{
+    return glm::vec3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(p, 1.0f));
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp)
+{
+    SetRotation(LookRotationOf(target - GetPosition(), worldUp));
+}
+
+Transform* Transform::GetParent() const
+{
+    const GameObject* parent = GetGameObject()->_parent;
+    return parent ? parent->_transform : nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays)
+{
+    GameObject* self = GetGameObject();
+    GameObject* newParent = parent ? parent->GetGameObject() : nullptr;
+    if (newParent == self->_parent) return;
+    for (const GameObject* g = newParent; g != nullptr; g = g->_parent) {
+        if (g == self) {
+            Log::Error("SetParent: '" + self->GetName() + "' cannot become a child of its own descendant");
+            return;
+        }
+    }
+
+    const glm::mat4 world = LocalToWorldMatrix();
+    const glm::quat worldRot = GetRotation();
+    const glm::vec3 lossy = GetLossyScale();
+
+    // Take ownership out of the old place.
+    std::unique_ptr<GameObject> owned;
+    auto& oldList = self->_parent ? self->_parent->_children : self->_scene->_roots;
+    for (auto it = oldList.begin(); it != oldList.end(); ++it) {
+        if (it->get() == self) {
+            owned = std::move(*it);
+            oldList.erase(it);
+            break;
+        }
+    }
+    self->_parent = newParent;
+    Scene* scene = newParent ? newParent->_scene : self->_scene;
+    if (newParent) {
+        newParent->_children.push_back(std::move(owned));
+    } else {
+        scene->_roots.push_back(std::move(owned));
+    }
+    // Descendants follow the parent's scene.
+    std::vector<GameObject*> stack{self};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->_scene = scene;
+        for (auto& c : g->_children) stack.push_back(c.get());
+    }
+
+    _dirty = false;  // force MarkDirty to propagate
+    MarkDirty();
+    if (worldPositionStays) {
+        if (newParent) {
+            const Transform* pt = newParent->_transform;
+            const glm::vec3 ps = pt->GetLossyScale();
+            _localPosition = glm::vec3(glm::inverse(pt->LocalToWorldMatrix()) * world[3]);
+            _localRotation = glm::normalize(glm::inverse(pt->GetRotation()) * worldRot);
+            _localScale = glm::vec3(ps.x != 0 ? lossy.x / ps.x : 0, ps.y != 0 ? lossy.y / ps.y : 0,
+                                    ps.z != 0 ? lossy.z / ps.z : 0);
+        } else {
+            _localPosition = glm::vec3(world[3]);
+            _localRotation = worldRot;
+            _localScale = lossy;
+        }
+        _dirty = false;
+        MarkDirty();
+    }
+
+    const bool wasActive = self->_activeInHierarchy;
+    self->UpdateActiveInHierarchy();
+    if (wasActive != self->_activeInHierarchy) {
+        if (World* w = World::Current()) w->RefreshTree(self);
+    }
+}
+
+Transform* Transform::GetRoot() const
+{
+    const GameObject* g = GetGameObject();
+    while (g->_parent != nullptr) g = g->_parent;
+    return g->_transform;
+}
+
+int Transform::ChildCount() const { return static_cast<int>(GetGameObject()->_children.size()); }
+
+Transform* Transform::GetChild(int index) const
+{
+    const auto& children = GetGameObject()->_children;
+    if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
+    return children[static_cast<std::size_t>(index)]->_transform;
+}
+
+Transform* Transform::Find(std::string_view path) const
+{
+    const Transform* current = this;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const auto& child : current->GetGameObject()->_children) {
+            if (child->GetName() == name) {
+                next = child->_transform;
+                break;
+            }
+        }
+        if (next == nullptr) return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const
+{
+    for (const Transform* t = this; t != nullptr; t = t->GetParent()) {
+        if (t == ancestor) return true;
+    }
+    return false;
+}
+
+int Transform::GetSiblingIndex() const
+{
+    const GameObject* self = GetGameObject();
+    const auto& list = self->_parent ? self->_parent->_children : self->_scene->_roots;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == self) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index)
+{
+    GameObject* self = GetGameObject();
+    auto& list = self->_parent ? self->_parent->_children : self->_scene->_roots;
+    const int from = GetSiblingIndex();
+    if (from < 0) return;
+    const int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    auto owned = std::move(list[static_cast<std::size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(owned));
+}
+
+void Transform::DetachChildren()
+{
+    while (ChildCount() > 0) GetChild(0)->SetParent(nullptr, true);
+}
+
+}  // namespace engine

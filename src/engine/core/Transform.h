@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+/// Position, rotation and scale of a GameObject relative to its parent, and the hierarchy.
+/// World accessors are cached and recomputed lazily after a change up the chain.
+/// Axes: +x right, +y up, +z forward.
+class Transform final : public Component {
+public:
+    const char* TypeName() const override { return "Transform"; }
+
+    glm::vec3 GetLocalPosition() const { return _localPosition; }
+    void SetLocalPosition(const glm::vec3& p);
+    glm::quat GetLocalRotation() const { return _localRotation; }
+    void SetLocalRotation(const glm::quat& q);
+    glm::vec3 GetLocalScale() const { return _localScale; }
+    void SetLocalScale(const glm::vec3& s);
+    void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+    /// World-space position (units).
+    glm::vec3 GetPosition() const;
+    void SetPosition(const glm::vec3& p);
+    /// World-space rotation.
+    glm::quat GetRotation() const;
+    void SetRotation(const glm::quat& q);
+    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+    /// Product of the scales up the chain (exact only without rotated non-uniform parents).
+    glm::vec3 GetLossyScale() const;
+
+    glm::vec3 Forward() const { return GetRotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 Right() const { return GetRotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 Up() const { return GetRotation() * glm::vec3(0, 1, 0); }
+
+    const glm::mat4& LocalToWorldMatrix() const;
+    glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformDirection(const glm::vec3& d) const { return GetRotation() * d; }
+    glm::vec3 InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(GetRotation()) * d; }
+
+    /// Moves by a world-space offset.
+    void Translate(const glm::vec3& offset) { SetPosition(GetPosition() + offset); }
+    /// Turns so that forward points at the target, up as close to worldUp as possible.
+    void LookAt(const glm::vec3& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+
+    Transform* GetParent() const;
+    /// Re-parents; with worldPositionStays the world placement is kept, otherwise the local
+    /// values are kept. The object becomes the last child. nullptr makes it a scene root.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* GetRoot() const;
+    int ChildCount() const;
+    Transform* GetChild(int index) const;
+    /// Finds a descendant by a "Child/Grandchild" path of names; nullptr when absent.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* ancestor) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    void DetachChildren();
+
+    /// Changes whenever this transform's world placement may have changed (own or ancestor
+    /// change); systems compare it against the value they last synchronised.
+    std::uint32_t Version() const { return _version; }
+
+private:
+    void MarkDirty();
+    void Clean() const;
+
+    glm::vec3 _localPosition{0.0f};
+    glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _localScale{1.0f};
+
+    mutable glm::mat4 _localToWorld{1.0f};
+    mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool _dirty = true;
+    std::uint32_t _version = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/input/InputSystem.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Scene;
+class Transform;
+
+/// Owns the scenes, the systems and the clocks, and runs the frame. One World is current
+/// at a time (the latest constructed); the static facades (Time, Random, Input,
+/// FindObjectOfType) read it.
+class World {
+public:
+    explicit World(std::uint32_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+
+    /// Runs one frame of frameDt unscaled seconds:
+    /// input, fixed steps (FixedUpdate, physics, contacts, fixed-step routines), Start,
+    /// Update, routines, LateUpdate, late systems (animation, camera), render,
+    /// end-of-frame routines, deferred destroys, scene switch-in.
+    void Tick(float frameDt);
+    /// Ticks frames of frameDt until `seconds` of unscaled time have passed.
+    void Simulate(float seconds, float frameDt = 1.0f / 60.0f);
+
+    TimeState& GetTime() { return _time; }
+    RandomState& GetRandom() { return _random; }
+    InputSystem& GetInput() { return _input; }
+
+    // Scenes.
+    /// Makes an empty loaded scene; the first one becomes the active scene.
+    Scene* CreateScene(const std::string& name, int buildIndex = -1);
+    Scene* GetActiveScene() const { return _activeScene; }
+    void SetActiveScene(Scene* scene) { _activeScene = scene; }
+    /// Loaded scenes in load order, without the DontDestroyOnLoad scene.
+    std::vector<Scene*> LoadedScenes() const;
+    Scene* FindScene(const std::string& name) const;
+    Scene* DontDestroyOnLoadScene() { return _dontDestroy.get(); }
+    /// Destroys the scene's objects now (OnDisable/OnDestroy run) and drops the scene.
+    void UnloadScene(Scene* scene);
+    /// Moves a root object (or the root of the given object) to the scene that survives loads.
+    void DontDestroyOnLoad(GameObject* object);
+
+    // Systems.
+    void AddSystem(std::unique_ptr<WorldSystem> system);
+    template <class T> T* GetSystem() const
+    {
+        for (const auto& s : _systems) {
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        }
+        return nullptr;
+    }
+    /// The system of type T, created on first use.
+    template <class T> T& GetOrAddSystem()
+    {
+        if (T* t = GetSystem<T>()) return *t;
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        AddSystem(std::move(owned));
+        return *raw;
+    }
+
+    // Lookups over loaded scenes (DontDestroyOnLoad included), active objects only.
+    template <class T> T* FindObjectOfType() const
+    {
+        T* found = nullptr;
+        VisitActiveObjects([&](GameObject& g) {
+            if (!found) found = g.template GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType() const
+    {
+        std::vector<T*> out;
+        VisitActiveObjects([&](GameObject& g) {
+            g.template GetComponents<T>(out);
+            return true;
+        });
+        return out;
+    }
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+    /// Finds an active object by name, or by a "Root/Child" path.
+    GameObject* Find(const std::string& nameOrPath) const;
+
+    /// Number of components whose hooks currently run.
+    std::size_t LiveComponentCount() const { return _live.size() - _liveHoles; }
+
+    // Engine-internal plumbing, used by GameObject, Component and the routines.
+    void RequestDestroy(Object* object, float delay);
+    void DestroyImmediate(Object* object);
+    void OnComponentAttached(Component* component);
+    void RefreshComponent(Component* component);
+    void RefreshTree(GameObject* root);
+    std::shared_ptr<RoutineState> StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(const std::shared_ptr<RoutineState>& state);
+    void StopRoutinesOf(const Component* owner);
+    void SuspendCurrent(Routine::Handle h, RoutineWait wait, double seconds);
+    void SuspendUntil(Routine::Handle h, std::function<bool()> predicate);
+    void SuspendOn(Routine::Handle h, const std::shared_ptr<RoutineState>& awaited);
+    /// While a construction scope is open, new objects wait to wake until it closes.
+    void BeginConstruction();
+    void EndConstruction();
+    bool IsConstructing() const { return _constructionDepth > 0; }
+    void OnObjectCreated(GameObject* object);
+
+    /// Raised after a scene was unloaded or replaced (its objects are gone).
+    Event<const std::string&> SceneUnloaded;
+
+private:
+    template <class F> void VisitActiveObjects(F&& f) const;
+    static bool VisitTree(GameObject& g, const std::function<bool(GameObject&)>& f);
+    void WakeTree(GameObject* root);
+    void RunStarts();
+    void RunHook(void (Component::*hook)());
+    void ResumeRoutines(RoutineWait kind);
+    void ResumeOne(const std::shared_ptr<RoutineState>& state);
+    void FinishRoutine(const std::shared_ptr<RoutineState>& state);
+    void CompactLive();
+    void ProcessDestroys();
+    void DestroyNow(Object* object);
+    void TearDownTree(GameObject* object);
+    void TearDownComponent(Component* component);
+    void RemoveFromLive(Component* component);
+
+    TimeState _time;
+    RandomState _random;
+    InputSystem _input;
+    World* _previous = nullptr;
+
+    std::vector<std::unique_ptr<Scene>> _scenes;
+    std::unique_ptr<Scene> _dontDestroy;
+    Scene* _activeScene = nullptr;
+    std::vector<std::unique_ptr<WorldSystem>> _systems;
+
+    std::vector<Component*> _live;
+    std::size_t _liveHoles = 0;
+    int _iterating = 0;
+    std::vector<Ref<Component>> _pendingStart;
+
+    std::vector<std::shared_ptr<RoutineState>> _routines;
+    RoutineState* _running = nullptr;
+    bool _routinesDirty = false;
+
+    struct DestroyRequest {
+        Ref<Object> object;
+        double due;
+    };
+    std::vector<DestroyRequest> _destroyQueue;
+    std::vector<Ref<Object>> _destroyBatch;
+
+    int _constructionDepth = 0;
+    std::vector<Ref<GameObject>> _constructed;
+};
+
+
+template <class F> void World::VisitActiveObjects(F&& f) const
+{
+    const std::function<bool(GameObject&)> visit = std::forward<F>(f);
+    for (const auto& scene : _scenes) {
+        for (const auto& root : scene->Roots()) {
+            if (!VisitTree(*root, visit)) return;
+        }
+    }
+    for (const auto& root : _dontDestroy->Roots()) {
+        if (!VisitTree(*root, visit)) return;
+    }
+}
+
+/// Shorthands over the current World.
+template <class T> T* FindObjectOfType() { return World::Current() ? World::Current()->FindObjectOfType<T>() : nullptr; }
+template <class T> std::vector<T*> FindObjectsOfType()
+{
+    return World::Current() ? World::Current()->FindObjectsOfType<T>() : std::vector<T*>{};
+}
+inline void DontDestroyOnLoad(GameObject* object)
+{
+    if (World::Current()) World::Current()->DontDestroyOnLoad(object);
+}
+
+}  // namespace engine

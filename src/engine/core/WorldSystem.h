@@ -1,0 +1,22 @@
+#pragma once
+
+namespace engine {
+
+/// An engine service ticked by the World at fixed points of the frame (physics, animation,
+/// camera brain, rendering, scene switching). Game code never implements one.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    /// Inside each fixed step, after every FixedUpdate (physics steps and reports contacts).
+    virtual void OnFixedStep(float /*fixedDeltaTime*/) {}
+    /// After LateUpdate, in ascending Order() (animators, then the camera brain).
+    virtual void OnLateFrame(float /*deltaTime*/) {}
+    /// Drawing; only the backend's renderer does anything here.
+    virtual void OnRender() {}
+    /// After deferred destroys (scene loads switch in here).
+    virtual void OnEndOfFrame() {}
+    /// Smaller runs first.
+    virtual int Order() const { return 0; }
+};
+
+}  // namespace engine
