@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class GameObject;
+class Object;
+
+/// State of one asset load: where we are (file and JSON path), the errors met so far, and
+/// the references to resolve once the whole object tree exists.
+class LoadContext {
+public:
+    explicit LoadContext(std::string file) : _file(std::move(file)) {}
+
+    const std::string& File() const { return _file; }
+    /// JSON pointer of the value being read, e.g. "/children/2/components/0/speed".
+    std::string Path() const;
+
+    /// Scoped step into a JSON key or index.
+    class Scope {
+    public:
+        Scope(LoadContext& ctx, const std::string& key) : _ctx(ctx) { _ctx._path.push_back(key); }
+        Scope(LoadContext& ctx, std::size_t index) : _ctx(ctx) { _ctx._path.push_back(std::to_string(index)); }
+        ~Scope() { _ctx._path.pop_back(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        LoadContext& _ctx;
+    };
+
+    /// Records "file: path: expected <what>, got <json type>" and returns false.
+    bool Expected(const std::string& what, const nlohmann::json& got);
+    /// Records "file: path: message" and returns false.
+    bool Fail(const std::string& message);
+    bool HasErrors() const { return !_errors.empty(); }
+    const std::vector<std::string>& Errors() const { return _errors; }
+    /// Errors joined by newlines.
+    std::string ErrorText() const;
+
+    /// Root of the tree that object paths are relative to (a template's root object, or
+    /// nullptr for a scene, whose paths start with a root object's name).
+    void SetTreeRoot(GameObject* root, std::vector<GameObject*> sceneRoots = {});
+    /// Finds an object of the tree by path ("." is the tree root). nullptr when absent.
+    GameObject* ResolvePath(const std::string& path) const;
+
+    /// Queues work that needs the whole tree (references by path); run by RunFixups.
+    void AddFixup(std::function<void(LoadContext&)> fixup);
+    void RunFixups();
+
+    /// Objects outside the tree that a cloned object referred to (by index).
+    std::vector<Object*> externals;
+
+private:
+    std::string _file;
+    std::vector<std::string> _path;
+    std::vector<std::string> _errors;
+    GameObject* _treeRoot = nullptr;
+    std::vector<GameObject*> _sceneRoots;
+    struct Fixup {
+        std::vector<std::string> path;
+        std::function<void(LoadContext&)> run;
+    };
+    std::vector<Fixup> _fixups;
+};
+
+/// State of writing an object tree back to JSON (cloning and the inspector use it).
+class SaveContext {
+public:
+    explicit SaveContext(const GameObject* root) : _root(root) {}
+    /// Path of obj relative to the root, or empty when obj lies outside the tree.
+    std::string PathOf(const GameObject* obj) const;
+    /// Index of an outside object in `externals`, added on first use.
+    std::size_t External(Object* obj);
+    std::vector<Object*> externals;
+
+private:
+    const GameObject* _root;
+};
+
+}  // namespace engine
