@@ -6,12 +6,6 @@ function(throng_add_library name dir)
   add_library(${name} STATIC ${_sources})
 endfunction()
 
-# Components register themselves from static initialisers; whole-archive linking keeps
-# those object files even though nothing names their symbols.
-function(throng_link_whole target lib)
-  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-endfunction()
-
 # One GoogleTest executable per leaf folder of tests/ (tests/engine/core -> test_engine_core).
 function(throng_add_test_suites root)
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${root}/*.cpp)
@@ -31,7 +25,7 @@ function(throng_add_test_suites root)
     file(GLOB _srcs CONFIGURE_DEPENDS ${d}/*.cpp)
     add_executable(${exe} ${_srcs} ${_support})
     target_include_directories(${exe} PRIVATE ${root})
-    throng_link_whole(${exe} throng_game)
+    target_link_libraries(${exe} PRIVATE throng_app)
     target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
     if(TARGET throng_backend AND rel MATCHES "^backend")
       target_link_libraries(${exe} PRIVATE throng_backend)

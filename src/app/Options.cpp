@@ -1,0 +1,85 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace throng {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out, T min, T max)
+{
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < static_cast<long long>(min) || value > static_cast<long long>(max)) {
+        return false;
+    }
+    out = static_cast<T>(value);
+    return true;
+}
+
+}  // namespace
+
+std::string UsageText()
+{
+    return "usage: throng [options]\n"
+           "  --help              show this help and exit\n"
+           "  --version           print the version and exit\n"
+           "  --headless          run without a window\n"
+           "  --frames N          stop after N frames\n"
+           "  --seed S            seed of the random numbers (0..4294967295)\n"
+           "  --data-dir DIR      folder for preferences and saves\n"
+           "  --scene NAME        start with the named scene instead of the first one\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!ParseNumber<long long>(v, o.frames, 0, std::numeric_limits<long long>::max())) {
+                error = "--frames expects a whole number >= 0, got \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!ParseNumber<std::uint32_t>(v, o.seed, 0, std::numeric_limits<std::uint32_t>::max())) {
+                error = "--seed expects a whole number 0..4294967295, got \"" + v + "\"";
+                return false;
+            }
+            o.hasSeed = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+            if (o.dataDir.empty()) {
+                error = "--data-dir expects a folder";
+                return false;
+            }
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else {
+            error = "unknown option \"" + a + "\" (see --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace throng

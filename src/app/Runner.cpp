@@ -1,0 +1,57 @@
+#include "app/Runner.h"
+
+#include <cstdio>
+
+#include "engine/app/Application.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/files/Files.h"
+#include "engine/prefs/PreferenceStore.h"
+
+namespace throng {
+
+namespace {
+
+bool StartFirstScene(const Options& options)
+{
+    int index = 0;
+    if (!options.scene.empty()) {
+        index = engine::SceneManager::BuildIndexOf(options.scene);
+        if (index < 0) {
+            std::fprintf(stderr, "throng: no scene named \"%s\" in the build list\n", options.scene.c_str());
+            return false;
+        }
+    }
+    if (engine::SceneManager::LoadSceneNow(index) == nullptr) {
+        std::fprintf(stderr, "throng: the first scene could not be loaded (see the log above)\n");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunHeadless(const Options& options)
+{
+    engine::World world(options.seed);
+    if (!StartFirstScene(options)) return 1;
+    const float frameDt = 1.0f / 60.0f;
+    for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        world.Tick(frameDt);
+        if (engine::Application::IsQuitRequested()) break;
+    }
+    engine::PreferenceStore::Instance().Save();
+    return 0;
+}
+
+int Run(const Options& options)
+{
+    if (!options.dataDir.empty()) engine::Files::SetPersistentDataPath(options.dataDir);
+    if (options.headless) return RunHeadless(options);
+    // The window front end is not part of this build yet: run headless so the game still plays out.
+    engine::Log::Warning("no window front end in this build; running headless");
+    return RunHeadless(options);
+}
+
+}  // namespace throng

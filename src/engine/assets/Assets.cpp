@@ -1,0 +1,156 @@
+#include "engine/assets/Assets.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/app/Diagnostics.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct CacheEntry {
+    std::type_index type;
+    std::shared_ptr<void> asset;
+};
+
+std::map<std::string, CacheEntry>& Cache()
+{
+    static std::map<std::string, CacheEntry> cache;
+    return cache;
+}
+
+std::string& RootOverride()
+{
+    static std::string root;
+    return root;
+}
+
+bool g_releaserRegistered = false;
+
+// Asset paths stay inside the assets folder: a path from data must not reach other files.
+bool IsSafeAssetPath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == ".." || part.empty()) return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Assets::Root()
+{
+    if (!RootOverride().empty()) return RootOverride();
+    if (const char* env = std::getenv("THRONG_ASSETS_DIR"); env && *env) return env;
+    return std::string(THRONG_SOURCE_DIR) + "/assets";
+}
+
+void Assets::SetRoot(std::string root)
+{
+    RootOverride() = std::move(root);
+    ClearCache();
+}
+
+std::map<std::type_index, Assets::Loader>& Assets::Loaders()
+{
+    static std::map<std::type_index, Loader> loaders;
+    return loaders;
+}
+
+bool Assets::ReadJson(const std::string& path, nlohmann::json& out, LoadContext& ctx)
+{
+    if (!IsSafeAssetPath(path)) return ctx.Fail("asset path \"" + path + "\" must be relative and stay inside the assets folder");
+    std::ifstream in(Root() + "/" + path, std::ios::binary);
+    if (!in) return ctx.Fail("cannot open asset file \"" + path + "\"");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        out = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        return ctx.Fail(std::string("malformed JSON: ") + e.what());
+    }
+    return true;
+}
+
+std::shared_ptr<void> Assets::LoadUntyped(std::type_index type, const std::string& path, LoadContext* outer)
+{
+    if (!g_releaserRegistered) {
+        g_releaserRegistered = true;
+        Diagnostics::AddUnusedAssetReleaser([] { return Assets::ReleaseUnused(); });
+    }
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end()) {
+        if (it->second.type == type) return it->second.asset;
+        const std::string msg = "asset \"" + path + "\" is already loaded as another type";
+        if (outer) outer->Fail(msg);
+        else Log::Error(msg);
+        return nullptr;
+    }
+
+    LoadContext ctx(path);
+    nlohmann::json json;
+    std::shared_ptr<void> asset;
+    if (ReadJson(path, json, ctx)) {
+        if (auto loader = Loaders().find(type); loader != Loaders().end()) {
+            asset = loader->second(json, ctx);
+        } else if (const TypeInfo* info = ComponentRegistry::Instance().Find(type); info && info->createAsset) {
+            // Tuning assets: {"type": "PlayerSettings", <fields>}.
+            if (!json.is_object()) {
+                ctx.Expected("an object", json);
+            } else if (!json.contains("type") || json["type"] != info->name) {
+                LoadContext::Scope s(ctx, "type");
+                ctx.Fail("expected \"" + info->name + "\"");
+            } else {
+                asset = info->createAsset();
+                info->ReadFields(asset.get(), json, ctx, "type");
+            }
+        } else {
+            ctx.Fail("no loader for this asset type");
+        }
+    }
+    if (ctx.HasErrors()) {
+        if (outer) {
+            for (const auto& e : ctx.Errors()) outer->Fail("in " + e);
+        } else {
+            Log::Error("asset refused: " + ctx.ErrorText());
+        }
+        return nullptr;
+    }
+    cache.emplace(path, CacheEntry{type, asset});
+    return asset;
+}
+
+std::string Assets::PathOf(const void* asset)
+{
+    for (const auto& [path, entry] : Cache()) {
+        if (entry.asset.get() == asset) return path;
+    }
+    return {};
+}
+
+std::size_t Assets::ReleaseUnused()
+{
+    std::size_t released = 0;
+    auto& cache = Cache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second.asset.use_count() == 1) {
+            it = cache.erase(it);
+            ++released;
+        } else {
+            ++it;
+        }
+    }
+    return released;
+}
+
+void Assets::ClearCache() { Cache().clear(); }
+
+}  // namespace engine

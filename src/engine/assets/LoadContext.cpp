@@ -1,0 +1,111 @@
+#include "engine/assets/LoadContext.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+namespace {
+const char* JsonTypeName(const nlohmann::json& j)
+{
+    switch (j.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::object: return "an object";
+    case nlohmann::json::value_t::array: return "an array";
+    case nlohmann::json::value_t::string: return "a string";
+    case nlohmann::json::value_t::boolean: return "a boolean";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "an integer";
+    case nlohmann::json::value_t::number_float: return "a number";
+    default: return "an unsupported value";
+    }
+}
+}  // namespace
+
+std::string LoadContext::Path() const
+{
+    if (_path.empty()) return "/";
+    std::string p;
+    for (const auto& k : _path) p += "/" + k;
+    return p;
+}
+
+bool LoadContext::Expected(const std::string& what, const nlohmann::json& got)
+{
+    std::string shown = got.dump();
+    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+    return Fail("expected " + what + ", got " + JsonTypeName(got) + " " + shown);
+}
+
+bool LoadContext::Fail(const std::string& message)
+{
+    _errors.push_back(_file + ": " + Path() + ": " + message);
+    return false;
+}
+
+std::string LoadContext::ErrorText() const
+{
+    std::string text;
+    for (const auto& e : _errors) text += (text.empty() ? "" : "\n") + e;
+    return text;
+}
+
+void LoadContext::SetTreeRoot(GameObject* root, std::vector<GameObject*> sceneRoots)
+{
+    _treeRoot = root;
+    _sceneRoots = std::move(sceneRoots);
+}
+
+GameObject* LoadContext::ResolvePath(const std::string& path) const
+{
+    if (_treeRoot != nullptr) {
+        if (path == ".") return _treeRoot;
+        Transform* t = _treeRoot->GetTransform()->Find(path);
+        return t ? t->GetGameObject() : nullptr;
+    }
+    const std::size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (GameObject* root : _sceneRoots) {
+        if (root->GetName() != first) continue;
+        if (slash == std::string::npos) return root;
+        Transform* t = root->GetTransform()->Find(path.substr(slash + 1));
+        if (t) return t->GetGameObject();
+    }
+    return nullptr;
+}
+
+void LoadContext::AddFixup(std::function<void(LoadContext&)> fixup) { _fixups.push_back({_path, std::move(fixup)}); }
+
+void LoadContext::RunFixups()
+{
+    auto fixups = std::move(_fixups);
+    _fixups.clear();
+    for (auto& f : fixups) {
+        // Errors of a fixup name the JSON path where its reference was written.
+        std::swap(_path, f.path);
+        f.run(*this);
+        std::swap(_path, f.path);
+    }
+}
+
+std::string SaveContext::PathOf(const GameObject* obj) const
+{
+    if (obj == _root) return ".";
+    std::string path;
+    for (const GameObject* g = obj; g != nullptr; g = g->Parent()) {
+        if (g == _root) return path;
+        path = path.empty() ? g->GetName() : g->GetName() + "/" + path;
+    }
+    return {};
+}
+
+std::size_t SaveContext::External(Object* obj)
+{
+    for (std::size_t i = 0; i < externals.size(); ++i) {
+        if (externals[i] == obj) return i;
+    }
+    externals.push_back(obj);
+    return externals.size() - 1;
+}
+
+}  // namespace engine

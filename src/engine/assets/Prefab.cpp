@@ -1,0 +1,391 @@
+#include "engine/assets/Prefab.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/LayerNames.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int MAX_DEPTH = 64;  // deeper trees are surely a template that includes itself
+
+std::vector<std::string> SplitPath(const std::string& jsonPointer)
+{
+    std::vector<std::string> out;
+    std::size_t start = 1;
+    while (start < jsonPointer.size()) {
+        const std::size_t slash = jsonPointer.find('/', start);
+        out.push_back(jsonPointer.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return out;
+}
+
+// Re-enters the JSON path a value was parsed at, so build-time errors point at it.
+class PathScope {
+public:
+    PathScope(LoadContext& ctx, const std::vector<std::string>& path) : _ctx(ctx)
+    {
+        for (const auto& p : path) _scopes.push_back(std::make_unique<LoadContext::Scope>(ctx, p));
+    }
+    ~PathScope()
+    {
+        while (!_scopes.empty()) _scopes.pop_back();
+    }
+
+private:
+    LoadContext& _ctx;
+    std::vector<std::unique_ptr<LoadContext::Scope>> _scopes;
+};
+
+bool ReadLayer(const nlohmann::json& j, int& layer, LoadContext& ctx)
+{
+    if (j.is_number_integer()) {
+        layer = j.get<int>();
+        if (layer >= 0 && layer <= 31) return true;
+        return ctx.Fail("expected a layer index 0..31, got " + j.dump());
+    }
+    if (j.is_string()) {
+        layer = LayerNames::NameToLayer(j.get<std::string>());
+        if (layer >= 0) return true;
+        return ctx.Fail("unknown layer \"" + j.get<std::string>() + "\"");
+    }
+    return ctx.Expected("a layer name or index", j);
+}
+
+bool ParseComponent(const nlohmann::json& j, PrefabNode::ComponentEntry& entry, LoadContext& ctx)
+{
+    if (!j.is_object()) return ctx.Expected("a component object", j);
+    if (!j.contains("type") || !j["type"].is_string()) {
+        LoadContext::Scope s(ctx, "type");
+        return ctx.Fail("expected the component type name");
+    }
+    const std::string typeName = j["type"].get<std::string>();
+    entry.type = ComponentRegistry::Instance().Find(typeName);
+    if (entry.type == nullptr || !entry.type->createComponent) {
+        LoadContext::Scope s(ctx, "type");
+        return ctx.Fail("unknown component type \"" + typeName + "\"");
+    }
+    if (j.contains("enabled")) {
+        LoadContext::Scope s(ctx, "enabled");
+        if (!j["enabled"].is_boolean()) return ctx.Expected("a boolean", j["enabled"]);
+        entry.enabled = j["enabled"].get<bool>();
+    }
+    entry.fields = j;
+    entry.fields.erase("type");
+    entry.fields.erase("enabled");
+    entry.jsonPath = SplitPath(ctx.Path());
+    // Check every key names a field; values are checked when an instance reads them.
+    bool ok = true;
+    for (auto it = entry.fields.begin(); it != entry.fields.end(); ++it) {
+        if (entry.type->FindField(it.key()) == nullptr) {
+            LoadContext::Scope s(ctx, it.key());
+            std::string known;
+            for (const auto& f : entry.type->fields) known += (known.empty() ? "" : ", ") + f.name;
+            ok = ctx.Fail("unknown field \"" + it.key() + "\" of " + typeName +
+                          (known.empty() ? " (it has no fields)" : " (fields: " + known + ")")) &&
+                 ok;
+        }
+    }
+    if (ok) {
+        // A scratch instance reads the values once, so type errors show at load.
+        auto scratch = entry.type->createComponent();
+        LoadContext probe(ctx.File());
+        {
+            PathScope where(probe, entry.jsonPath);
+            entry.type->ReadFields(scratch.get(), entry.fields, probe);
+        }
+        for (const auto& e : probe.Errors()) ok = ctx.Fail(e.substr(e.find(": ") + 2)) && ok;
+    }
+    return ok;
+}
+
+bool CollectNames(const PrefabNode& node, const std::string& path, std::vector<std::string>& out);
+
+}  // namespace
+
+bool Prefab::ParseNode(const nlohmann::json& j, PrefabNode& node, LoadContext& ctx, int depth)
+{
+    if (depth > MAX_DEPTH) return ctx.Fail("objects nested deeper than " + std::to_string(MAX_DEPTH));
+    if (!j.is_object()) return ctx.Expected("an object", j);
+    node.jsonPath = SplitPath(ctx.Path());
+    bool ok = true;
+    const bool isInstance = j.contains("template");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const nlohmann::json& v = it.value();
+        LoadContext::Scope s(ctx, key);
+        if (key == "name") {
+            node.hasName = true;
+            if (!v.is_string()) ok = ctx.Expected("a string", v) && ok;
+            else node.name = v.get<std::string>();
+        } else if (key == "tag") {
+            node.hasTag = true;
+            if (!v.is_string()) ok = ctx.Expected("a string", v) && ok;
+            else node.tag = v.get<std::string>();
+        } else if (key == "layer") {
+            node.hasLayer = true;
+            ok = ReadLayer(v, node.layer, ctx) && ok;
+        } else if (key == "active") {
+            node.hasActive = true;
+            if (!v.is_boolean()) ok = ctx.Expected("a boolean", v) && ok;
+            else node.active = v.get<bool>();
+        } else if (key == "position") {
+            node.hasPosition = true;
+            ok = FieldCodec<glm::vec3>::Read(v, node.position, ctx) && ok;
+        } else if (key == "rotation") {
+            node.hasRotation = true;
+            ok = FieldCodec<glm::quat>::Read(v, node.rotation, ctx) && ok;
+        } else if (key == "scale") {
+            node.hasScale = true;
+            ok = FieldCodec<glm::vec3>::Read(v, node.scale, ctx) && ok;
+        } else if (key == "components") {
+            if (!v.is_array()) {
+                ok = ctx.Expected("an array of components", v) && ok;
+                continue;
+            }
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                LoadContext::Scope si(ctx, i);
+                PrefabNode::ComponentEntry entry;
+                if (ParseComponent(v[i], entry, ctx)) node.components.push_back(std::move(entry));
+                else ok = false;
+            }
+        } else if (key == "children") {
+            if (!v.is_array()) {
+                ok = ctx.Expected("an array of objects", v) && ok;
+                continue;
+            }
+            node.children.resize(v.size());
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                LoadContext::Scope si(ctx, i);
+                ok = ParseNode(v[i], node.children[i], ctx, depth + 1) && ok;
+            }
+        } else if (key == "template") {
+            if (!v.is_string()) {
+                ok = ctx.Expected("a template path", v) && ok;
+                continue;
+            }
+            node.instanceOf = Assets::Load<Prefab>(v.get<std::string>(), ctx);
+            if (!node.instanceOf) ok = ctx.Fail("cannot load template \"" + v.get<std::string>() + "\"") && ok;
+        } else if (key == "overrides" && isInstance) {
+            if (!v.is_array()) {
+                ok = ctx.Expected("an array of overrides", v) && ok;
+                continue;
+            }
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                LoadContext::Scope si(ctx, i);
+                const nlohmann::json& o = v[i];
+                PrefabNode::Override ov;
+                ov.jsonPath = SplitPath(ctx.Path());
+                if (!o.is_object() || !o.contains("type") || !o["type"].is_string() || !o.contains("fields")) {
+                    ok = ctx.Fail("expected {\"path\", \"type\", \"fields\"}") && ok;
+                    continue;
+                }
+                ov.path = o.value("path", ".");
+                ov.index = o.value("index", 0);
+                ov.type = ComponentRegistry::Instance().Find(o["type"].get<std::string>());
+                if (ov.type == nullptr) {
+                    LoadContext::Scope st(ctx, "type");
+                    ok = ctx.Fail("unknown component type \"" + o["type"].get<std::string>() + "\"") && ok;
+                    continue;
+                }
+                ov.fields = o["fields"];
+                node.overrides.push_back(std::move(ov));
+            }
+        } else {
+            ok = ctx.Fail("unknown key \"" + key + "\"") && ok;
+        }
+    }
+    if (ok && node.instanceOf) {
+        // Overrides must name objects of the instance.
+        std::vector<std::string> names;
+        CollectNames(node.instanceOf->Root(), ".", names);
+        for (const auto& ov : node.overrides) {
+            if (std::find(names.begin(), names.end(), ov.path) == names.end()) {
+                PathScope where(ctx, {});
+                ok = ctx.Fail("override path \"" + ov.path + "\" names no object of the template") && ok;
+            }
+        }
+    }
+    return ok;
+}
+
+namespace {
+bool CollectNames(const PrefabNode& node, const std::string& path, std::vector<std::string>& out)
+{
+    out.push_back(path);
+    const PrefabNode* source = node.instanceOf ? &node.instanceOf->Root() : nullptr;
+    auto childPath = [&](const std::string& name) { return path == "." ? name : path + "/" + name; };
+    if (source) {
+        for (const auto& c : source->children) CollectNames(c, childPath(c.name), out);
+    }
+    for (const auto& c : node.children) CollectNames(c, childPath(c.name), out);
+    return true;
+}
+}  // namespace
+
+std::shared_ptr<Prefab> Prefab::FromJson(const nlohmann::json& json, LoadContext& ctx)
+{
+    auto prefab = std::make_shared<Prefab>();
+    prefab->_path = ctx.File();
+    if (!ParseNode(json, prefab->_root, ctx)) return nullptr;
+    return prefab;
+}
+
+GameObject* Prefab::Build(const PrefabNode& node, Transform* parent, LoadContext& ctx)
+{
+    GameObject* g = nullptr;
+    if (node.instanceOf) {
+        // The template builds with its own references, relative to its own root.
+        LoadContext inner(node.instanceOf->Path());
+        g = Build(node.instanceOf->Root(), parent, inner);
+        inner.SetTreeRoot(g);
+        inner.RunFixups();
+        for (const auto& e : inner.Errors()) ctx.Fail("in template " + e);
+        if (node.hasName) g->SetName(node.name);
+        if (node.hasTag) g->SetTag(node.tag);
+        if (node.hasLayer) g->SetLayer(node.layer);
+        Transform* t = g->GetTransform();
+        if (node.hasPosition) t->SetLocalPosition(node.position);
+        if (node.hasRotation) t->SetLocalRotation(node.rotation);
+        if (node.hasScale) t->SetLocalScale(node.scale);
+    } else {
+        g = GameObject::Create(node.name, parent);
+        g->SetTag(node.tag);
+        g->SetLayer(node.layer);
+        g->GetTransform()->SetLocalPositionAndRotation(node.position, node.rotation);
+        g->GetTransform()->SetLocalScale(node.scale);
+    }
+    for (const auto& entry : node.components) {
+        Component* c = g->AddComponent(entry.type->createComponent());
+        c->SetEnabled(entry.enabled);
+        PathScope where(ctx, entry.jsonPath);
+        entry.type->ReadFields(c, entry.fields, ctx);
+    }
+    for (const auto& child : node.children) Build(child, g->GetTransform(), ctx);
+    for (const auto& ov : node.overrides) {
+        PathScope where(ctx, ov.jsonPath);
+        Transform* target = ov.path == "." ? g->GetTransform() : g->GetTransform()->Find(ov.path);
+        if (target == nullptr) {
+            ctx.Fail("override path \"" + ov.path + "\" names no object of the instance");
+            continue;
+        }
+        Component* found = nullptr;
+        int seen = 0;
+        for (const auto& c : target->GetGameObject()->Components()) {
+            if (ComponentRegistry::Instance().Find(typeid(*c)) == ov.type && seen++ == ov.index) {
+                found = c.get();
+                break;
+            }
+        }
+        if (found == nullptr) {
+            ctx.Fail("no " + ov.type->name + " #" + std::to_string(ov.index) + " on \"" + ov.path + "\" to override");
+            continue;
+        }
+        LoadContext::Scope s(ctx, "fields");
+        ov.type->ReadFields(found, ov.fields, ctx);
+    }
+    if (node.hasActive || !node.instanceOf) g->SetActive(node.active);
+    return g;
+}
+
+namespace {
+
+GameObject* BuildInstance(const PrefabNode& root, const std::string& file, Transform* parent,
+                          const std::function<void(GameObject*)>& place, std::vector<Object*> externals = {})
+{
+    World* world = World::Current();
+    if (world == nullptr) {
+        Log::Error("Instantiate: no World");
+        return nullptr;
+    }
+    LoadContext ctx(file);
+    ctx.externals = std::move(externals);
+    world->BeginConstruction();
+    GameObject* g = Prefab::Build(root, parent, ctx);
+    ctx.SetTreeRoot(g);
+    ctx.RunFixups();
+    if (ctx.HasErrors()) {
+        // Refused: the half-built tree goes before anything woke.
+        world->DestroyImmediate(g);
+        world->EndConstruction();
+        Log::Error("Instantiate refused: " + ctx.ErrorText());
+        return nullptr;
+    }
+    place(g);
+    world->EndConstruction();
+    return g;
+}
+
+}  // namespace
+
+GameObject* Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation, Transform* parent)
+{
+    return BuildInstance(prefab.Root(), prefab.Path(), parent,
+                         [&](GameObject* g) { g->GetTransform()->SetPositionAndRotation(position, rotation); });
+}
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent)
+{
+    return BuildInstance(prefab.Root(), prefab.Path(), parent, [](GameObject*) {});
+}
+
+nlohmann::json SerializeTree(const GameObject* root, SaveContext& ctx)
+{
+    nlohmann::json j;
+    const Transform* t = root->GetTransform();
+    j["name"] = root->GetName();
+    j["tag"] = root->GetTag();
+    j["layer"] = root->GetLayer();
+    j["active"] = root->ActiveSelf();
+    j["position"] = FieldCodec<glm::vec3>::Write(t->GetLocalPosition(), ctx);
+    j["rotation"] = FieldCodec<glm::quat>::Write(t->GetLocalRotation(), ctx);
+    j["scale"] = FieldCodec<glm::vec3>::Write(t->GetLocalScale(), ctx);
+    j["components"] = nlohmann::json::array();
+    for (const auto& c : root->Components()) {
+        if (dynamic_cast<const Transform*>(c.get())) continue;
+        const TypeInfo* info = ComponentRegistry::Instance().Find(typeid(*c));
+        if (info == nullptr) {
+            Log::Warning(std::string("copy of '") + root->GetName() + "' leaves out an unregistered component");
+            continue;
+        }
+        nlohmann::json cj = info->WriteFields(c.get(), ctx);
+        cj["type"] = info->name;
+        cj["enabled"] = c->IsEnabled();
+        j["components"].push_back(std::move(cj));
+    }
+    j["children"] = nlohmann::json::array();
+    for (const auto& child : root->Children()) j["children"].push_back(SerializeTree(child.get(), ctx));
+    return j;
+}
+
+GameObject* Instantiate(GameObject* original, const glm::vec3& position, const glm::quat& rotation, Transform* parent)
+{
+    if (original == nullptr) return nullptr;
+    SaveContext save(original);
+    const nlohmann::json json = SerializeTree(original, save);
+    LoadContext ctx("copy of " + original->GetName());
+    PrefabNode node;
+    if (!Prefab::ParseNode(json, node, ctx)) {
+        Log::Error("Instantiate refused: " + ctx.ErrorText());
+        return nullptr;
+    }
+    return BuildInstance(node, ctx.File(), parent,
+                         [&](GameObject* g) { g->GetTransform()->SetPositionAndRotation(position, rotation); },
+                         save.externals);
+}
+
+namespace {
+[[maybe_unused]] const bool g_prefabLoader = [] {
+    Assets::RegisterLoader<Prefab>([](const nlohmann::json& j, LoadContext& ctx) { return Prefab::FromJson(j, ctx); });
+    return true;
+}();
+}  // namespace
+
+}  // namespace engine
