@@ -56,6 +56,7 @@ public:
     void ClearLog();
 
     DebugPanelState PanelState() const { return _state; }
+    /// True while the panel is open (not while it waits for the code).
     bool IsPanelShown() const { return _state == DebugPanelState::Shown; }
     /// Opens the panel on tab (switches tab when already open). While an entry code is set
     /// and has not been entered yet, the panel waits for the code instead of opening.
@@ -67,11 +68,13 @@ public:
 
     /// Sets the entry code ("" for none). A new code must be entered again.
     void SetEntryCode(std::string code);
+    /// True when a code is set (entered or not).
     bool HasEntryCode() const { return !_code.empty(); }
     /// While awaiting the code: opens the panel and returns true when text matches. The code
     /// then stays accepted for the rest of the session. False otherwise (nothing changes).
     bool EnterCode(std::string_view text);
 
+    /// The tuning options shown on the Options tab.
     DebugOptions& Options() { return _options; }
     const DebugOptions& Options() const { return _options; }
 

@@ -34,10 +34,13 @@ struct DebugAction {
 /// Main thread only.
 class DebugOptions {
 public:
+    /// Adds the property, or replaces the property of the same name.
     void AddProperty(DebugProperty property);
+    /// Adds the action, or replaces the action of the same name.
     void AddAction(DebugAction action);
     /// Removes the property or action (or both) of that name. True when one was removed.
     bool Remove(std::string_view name);
+    /// Removes every property and action.
     void Clear();
 
     /// In registration order.

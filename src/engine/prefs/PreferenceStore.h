@@ -40,8 +40,11 @@ public:
     /// False when the store runs in memory because its file could not be opened.
     bool IsPersistent() const { return _persistent; }
 
+    /// Writes the entry (replacing any entry of any type under key); on disk after Save().
     void SetInt(std::string_view key, int value);
+    /// As SetInt. A NaN is stored as "no value" by SQLite and reads back as the default.
     void SetFloat(std::string_view key, float value);
+    /// As SetInt; the text may hold any bytes, NULs included.
     void SetString(std::string_view key, std::string_view value);
     /// The stored value, or defaultValue when the key is absent or holds another type.
     int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -50,7 +53,9 @@ public:
 
     /// True when the key holds an entry of any type (saved or not).
     bool HasKey(std::string_view key) const;
+    /// Removes the entry, if any; on disk after Save().
     void DeleteKey(std::string_view key);
+    /// Removes every entry; on disk after Save().
     void DeleteAll();
     /// Every key present, in byte order.
     std::vector<std::string> Keys() const;

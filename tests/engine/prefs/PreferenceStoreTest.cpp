@@ -115,6 +115,10 @@ TEST(PreferenceStore, ReadingAnotherTypeOrAbsentKeyGivesTheDefault)
     EXPECT_EQ(store.GetFloat("absent", 9.5f), 9.5f);
     EXPECT_EQ(store.GetString("absent", "nine"), "nine");
 
+    // SQLite keeps no NaN: the entry exists but holds no float.
+    store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(store.GetFloat("nan", 3.0f), 3.0f);
+
     // Writing another type under a key replaces the entry and its type.
     store.SetString("int", "now text");
     EXPECT_EQ(store.GetInt("int", -1), -1);
