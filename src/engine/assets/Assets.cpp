@@ -153,4 +153,12 @@ std::size_t Assets::ReleaseUnused()
 
 void Assets::ClearCache() { Cache().clear(); }
 
+namespace detail {
+std::shared_ptr<void> LoadAsset(std::type_index type, const std::string& path, LoadContext& ctx)
+{
+    return Assets::LoadUntypedFor(type, path, ctx);
+}
+std::string AssetPath(const void* asset) { return Assets::PathOf(asset); }
+}  // namespace detail
+
 }  // namespace engine

@@ -50,29 +50,16 @@ public:
     static std::size_t ReleaseUnused();
     static void ClearCache();
 
+    /// Type-erased Load with errors into ctx (the field codecs use it).
+    static std::shared_ptr<void> LoadUntypedFor(std::type_index type, const std::string& path, LoadContext& ctx)
+    {
+        return LoadUntyped(type, path, &ctx);
+    }
+
 private:
     using Loader = std::function<std::shared_ptr<void>(const nlohmann::json&, LoadContext&)>;
     static std::map<std::type_index, Loader>& Loaders();
     static std::shared_ptr<void> LoadUntyped(std::type_index type, const std::string& path, LoadContext* outer);
 };
-
-template <class T>
-bool FieldCodec<std::shared_ptr<T>>::Read(const nlohmann::json& j, std::shared_ptr<T>& v, LoadContext& ctx)
-{
-    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
-        v.reset();
-        return true;
-    }
-    if (!j.is_string()) return ctx.Expected("an asset path", j);
-    v = Assets::Load<T>(j.get<std::string>(), ctx);
-    return v != nullptr || ctx.Fail("cannot load asset \"" + j.get<std::string>() + "\"");
-}
-
-template <class T>
-nlohmann::json FieldCodec<std::shared_ptr<T>>::Write(const std::shared_ptr<T>& v, SaveContext&)
-{
-    if (!v) return nullptr;
-    return Assets::PathOf(v.get());
-}
 
 }  // namespace engine

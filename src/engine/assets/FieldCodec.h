@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -199,10 +200,28 @@ template <class T> struct FieldCodec<Ref<T>> {
     }
 };
 
+namespace detail {
+std::shared_ptr<void> LoadAsset(std::type_index type, const std::string& path, LoadContext& ctx);
+std::string AssetPath(const void* asset);
+}  // namespace detail
+
 /// Shared assets (templates, tuning assets, controllers) by asset path.
 template <class T> struct FieldCodec<std::shared_ptr<T>> {
-    static bool Read(const nlohmann::json& j, std::shared_ptr<T>& v, LoadContext& ctx);
-    static nlohmann::json Write(const std::shared_ptr<T>& v, SaveContext& ctx);
+    static bool Read(const nlohmann::json& j, std::shared_ptr<T>& v, LoadContext& ctx)
+    {
+        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+            v.reset();
+            return true;
+        }
+        if (!j.is_string()) return ctx.Expected("an asset path", j);
+        v = std::static_pointer_cast<T>(detail::LoadAsset(typeid(T), j.get<std::string>(), ctx));
+        return v != nullptr || ctx.Fail("cannot load asset \"" + j.get<std::string>() + "\"");
+    }
+    static nlohmann::json Write(const std::shared_ptr<T>& v, SaveContext&)
+    {
+        if (!v) return nullptr;
+        return detail::AssetPath(v.get());
+    }
 };
 
 }  // namespace engine

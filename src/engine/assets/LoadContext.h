@@ -38,6 +38,12 @@ public:
     bool Expected(const std::string& what, const nlohmann::json& got);
     /// Records "file: path: message" and returns false.
     bool Fail(const std::string& message);
+    /// Records an already formatted error line (from a nested load) and returns false.
+    bool AddError(std::string line)
+    {
+        _errors.push_back(std::move(line));
+        return false;
+    }
     bool HasErrors() const { return !_errors.empty(); }
     const std::vector<std::string>& Errors() const { return _errors; }
     /// Errors joined by newlines.

@@ -101,7 +101,7 @@ bool ParseComponent(const nlohmann::json& j, PrefabNode::ComponentEntry& entry, 
             PathScope where(probe, entry.jsonPath);
             entry.type->ReadFields(scratch.get(), entry.fields, probe);
         }
-        for (const auto& e : probe.Errors()) ok = ctx.Fail(e.substr(e.find(": ") + 2)) && ok;
+        for (const auto& e : probe.Errors()) ok = ctx.AddError(e) && ok;
     }
     return ok;
 }

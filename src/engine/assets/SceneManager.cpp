@@ -118,11 +118,11 @@ Scene* SceneManager::Build(int buildIndex, LoadSceneMode mode)
         return nullptr;
     }
 
-    if (mode == LoadSceneMode::Single) {
-        for (Scene* s : world->LoadedScenes()) world->UnloadScene(s);
-    }
-    Scene* scene = world->CreateScene(file.name, buildIndex);
+    // The new scene is built before the old ones go, so a broken one leaves them running;
+    // it wakes only after they are torn down, so their OnDestroy cannot undo its Awake.
+    const std::vector<Scene*> previous = world->LoadedScenes();
     Scene* previousActive = world->GetActiveScene();
+    Scene* scene = world->CreateScene(file.name, buildIndex);
     world->SetActiveScene(scene);
     world->BeginConstruction();
     std::vector<GameObject*> built;
@@ -131,13 +131,18 @@ Scene* SceneManager::Build(int buildIndex, LoadSceneMode mode)
     ctx.RunFixups();
     if (ctx.HasErrors()) {
         for (GameObject* g : built) world->DestroyImmediate(g);
-        world->EndConstruction();
         world->UnloadScene(scene);
-        if (mode == LoadSceneMode::Additive) world->SetActiveScene(previousActive);
+        world->SetActiveScene(previousActive);
+        world->EndConstruction();
         Log::Error("scene refused: " + ctx.ErrorText());
         return nullptr;
     }
-    if (mode == LoadSceneMode::Additive) world->SetActiveScene(previousActive ? previousActive : scene);
+    if (mode == LoadSceneMode::Single) {
+        for (Scene* s : previous) world->UnloadScene(s);
+        world->SetActiveScene(scene);
+    } else {
+        world->SetActiveScene(previousActive ? previousActive : scene);
+    }
     world->EndConstruction();
     return scene;
 }
@@ -156,7 +161,8 @@ std::shared_ptr<AsyncOperation> SceneManager::Queue(int buildIndex, LoadSceneMod
     Request r;
     r.buildIndex = buildIndex;
     r.mode = mode;
-    r.dueFrame = Time::FrameCount() + delayFrames;
+    // Asked for between frames, a load belongs to the coming frame.
+    r.dueFrame = Time::FrameCount() + (world->IsInFrame() ? 0 : 1) + delayFrames;
     r.op = op;
     self._requests.push_back(std::move(r));
     return op;

@@ -59,6 +59,7 @@ void World::Tick(float frameDt)
 {
     if (!(frameDt >= 0.0f)) frameDt = 0.0f;
     TimeState& t = _time;
+    _inFrame = true;
     ++t.frameCount;
     t.unscaledDeltaTime = frameDt;
     t.unscaledTime += frameDt;
@@ -94,6 +95,7 @@ void World::Tick(float frameDt)
     for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnEndOfFrame();
 
     _input.EndFrame();
+    _inFrame = false;
     CompactLive();
     if (_routinesDirty) {
         std::erase_if(_routines, [](const std::shared_ptr<RoutineState>& s) { return s->done; });

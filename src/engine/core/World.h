@@ -42,6 +42,8 @@ public:
     /// Ticks frames of frameDt until `seconds` of unscaled time have passed.
     void Simulate(float seconds, float frameDt = 1.0f / 60.0f);
 
+    /// True while Tick runs.
+    bool IsInFrame() const { return _inFrame; }
     TimeState& GetTime() { return _time; }
     RandomState& GetRandom() { return _random; }
     InputSystem& GetInput() { return _input; }
@@ -169,6 +171,7 @@ private:
     std::vector<DestroyRequest> _destroyQueue;
     std::vector<Ref<Object>> _destroyBatch;
 
+    bool _inFrame = false;
     int _constructionDepth = 0;
     std::vector<Ref<GameObject>> _constructed;
 };
