@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "engine/math/Mathf.h"
@@ -13,6 +14,8 @@ struct SpringCase {
     float smoothTime;
     float deltaTime;
 };
+
+void PrintTo(const SpringCase& c, std::ostream* os) { *os << "smoothTime=" << c.smoothTime << " dt=" << c.deltaTime; }
 
 class SmoothDampScalar : public ::testing::TestWithParam<SpringCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector.h"
@@ -23,6 +24,12 @@ struct SlerpCase {
     Vector3 b;
     float t;
 };
+
+void PrintTo(const SlerpCase& c, std::ostream* os)
+{
+    *os << "(" << c.a.x << "," << c.a.y << "," << c.a.z << ")->(" << c.b.x << "," << c.b.y << "," << c.b.z
+        << ") t=" << c.t;
+}
 
 class VectorSlerp : public ::testing::TestWithParam<SlerpCase> {};
 
