@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -35,9 +36,9 @@ public:
     /// Subscribes a free callable; the returned handle removes it.
     Handle Add(std::function<void(Args...)> fn)
     {
-        Entry e;
-        e.handle = ++_nextHandle;
-        e.call = std::move(fn);
+        auto e = std::make_unique<Entry>();
+        e->handle = ++_nextHandle;
+        e->call = std::move(fn);
         _entries.push_back(std::move(e));
         return _nextHandle;
     }
@@ -45,8 +46,8 @@ public:
     void Remove(Handle handle)
     {
         for (auto& e : _entries) {
-            if (e.alive && e.handle == handle) {
-                Kill(e);
+            if (e->alive && e->handle == handle) {
+                Kill(*e);
                 return;
             }
         }
@@ -56,7 +57,7 @@ public:
     void RemoveAll(const void* obj)
     {
         for (auto& e : _entries) {
-            if (e.alive && e.object == obj) Kill(e);
+            if (e->alive && e->object == obj) Kill(*e);
         }
     }
 
@@ -65,11 +66,10 @@ public:
         const std::size_t count = _entries.size();
         ++_depth;
         for (std::size_t i = 0; i < count; ++i) {
-            // Index access: a handler may append and reallocate the vector.
-            if (_entries[i].alive) {
-                auto call = _entries[i].call;  // copy: the handler may remove itself
-                call(args...);
-            }
+            // Entries live on the heap and are freed only outside invocations, so a handler
+            // may subscribe (reallocating the vector) or remove itself while it runs.
+            Entry& e = *_entries[i];
+            if (e.alive) e.call(args...);
         }
         if (--_depth == 0 && _dead > 0) Compact();
     }
@@ -80,7 +80,7 @@ public:
     void Clear()
     {
         for (auto& e : _entries) {
-            if (e.alive) Kill(e);
+            if (e->alive) Kill(*e);
         }
         if (_depth == 0) Compact();
     }
@@ -100,10 +100,10 @@ private:
     void AddMember(T* obj, F fn)
     {
         static_assert(sizeof(F) <= KEY_SIZE, "member function pointer too large for an event key");
-        Entry e;
-        e.object = obj;
-        std::memcpy(e.key, &fn, sizeof(F));
-        e.call = [obj, fn](Args... a) { (obj->*fn)(a...); };
+        auto e = std::make_unique<Entry>();
+        e->object = obj;
+        std::memcpy(e->key, &fn, sizeof(F));
+        e->call = [obj, fn](Args... a) { (obj->*fn)(a...); };
         _entries.push_back(std::move(e));
     }
 
@@ -113,8 +113,8 @@ private:
         unsigned char key[KEY_SIZE] = {};
         std::memcpy(key, &fn, sizeof(F));
         for (auto& e : _entries) {
-            if (e.alive && e.handle == 0 && e.object == obj && std::memcmp(e.key, key, KEY_SIZE) == 0) {
-                Kill(e);
+            if (e->alive && e->handle == 0 && e->object == obj && std::memcmp(e->key, key, KEY_SIZE) == 0) {
+                Kill(*e);
                 return;
             }
         }
@@ -129,11 +129,11 @@ private:
 
     void Compact()
     {
-        std::erase_if(_entries, [](const Entry& e) { return !e.alive; });
+        std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return !e->alive; });
         _dead = 0;
     }
 
-    std::vector<Entry> _entries;
+    std::vector<std::unique_ptr<Entry>> _entries;
     Handle _nextHandle = 0;
     int _depth = 0;
     std::size_t _dead = 0;

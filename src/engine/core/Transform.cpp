@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/math/Quat.h"
 
 namespace engine {
 
@@ -22,18 +23,6 @@ glm::mat4 Trs(const glm::vec3& p, const glm::quat& q, const glm::vec3& s)
     return m;
 }
 
-// Rotation whose +z is forward, with up as close to `up` as possible.
-glm::quat LookRotationOf(const glm::vec3& forward, const glm::vec3& up)
-{
-    const float len = glm::length(forward);
-    if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
-    const glm::vec3 f = forward / len;
-    glm::vec3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(glm::abs(f.y) < 0.999f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), f);
-    r = glm::normalize(r);
-    const glm::vec3 u = glm::cross(f, r);
-    return glm::quat_cast(glm::mat3(r, u, f));
-}
 }  // namespace
 
 void Transform::MarkDirty()
@@ -144,8 +133,13 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp)
 {
-    SetRotation(LookRotationOf(target - GetPosition(), worldUp));
+    SetRotation(Quat::LookRotation(target - GetPosition(), worldUp));
 }
+
+glm::vec3 Transform::GetEulerAngles() const { return Quat::EulerAngles(GetRotation()); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Quat::Euler(degrees)); }
+glm::vec3 Transform::GetLocalEulerAngles() const { return Quat::EulerAngles(_localRotation); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
 
 Transform* Transform::GetParent() const
 {

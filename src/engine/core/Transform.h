@@ -35,6 +35,12 @@ public:
     /// Product of the scales up the chain (exact only without rotated non-uniform parents).
     glm::vec3 GetLossyScale() const;
 
+    /// Euler angles in degrees (Z, then X, then Y), world and local.
+    glm::vec3 GetEulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
+    glm::vec3 GetLocalEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+
     glm::vec3 Forward() const { return GetRotation() * glm::vec3(0, 0, 1); }
     glm::vec3 Right() const { return GetRotation() * glm::vec3(1, 0, 0); }
     glm::vec3 Up() const { return GetRotation() * glm::vec3(0, 1, 0); }
