@@ -1,0 +1,175 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/HumanoidPose.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Transform;
+
+/// Plays an AnimatorController on its object: runs the state machine, poses the procedural
+/// character (read by a SkinnedMeshRenderer on this object or below) and writes transform
+/// clips into the named children. Evaluated once per frame after LateUpdate, before the
+/// camera brain, by the AnimatorSystem, while enabled and active.
+///
+/// Times are normalised: 1 is one cycle of the state. A state's normalised time keeps
+/// counting past 1 (2.25 is a quarter into its third loop); a state that does not loop
+/// holds its last frame from 1 on. During a cross-fade the current state is the source and
+/// the next state the destination, as in the engines this mirrors; the destination becomes
+/// current when the cross-fade completes. The animator keeps its state while disabled.
+/// Only layer 0 exists; -1 means the default layer.
+class Animator : public Component {
+    THRONG_COMPONENT(Animator)
+
+public:
+    Animator();
+    ~Animator() override;
+
+    const std::shared_ptr<AnimatorController>& GetController() const { return _controller; }
+    /// Changes the controller: parameters go back to their defaults and the default state
+    /// is entered at the next evaluation or call.
+    void SetController(std::shared_ptr<AnimatorController> controller);
+
+    /// Playback speed multiplier of the whole animator (1 normal, 0 frozen).
+    float GetSpeed() const { return _speed; }
+    void SetSpeed(float speed) { _speed = speed; }
+
+    /// Jumps to state at normalizedTime, cancelling any cross-fade. Unknown states are
+    /// logged and ignored.
+    void Play(std::string_view state, int layer = 0, float normalizedTime = 0.0f);
+    /// Cross-fades from the current pose to state over normalizedDuration (a fraction of
+    /// the current state's length); the destination starts at normalizedOffset and the
+    /// fade starts normalizedTransitionTime (0..1) of the way through, so 1 switches at once.
+    /// A cross-fade started during another one fades from the pose shown at that moment.
+    void CrossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedOffset = 0.0f,
+                   float normalizedTransitionTime = 0.0f);
+
+    /// Triggers stay set until a transition that tests them fires, or ResetTrigger.
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    /// A float parameter, or a float that a clip animates under that name; 0 when unknown.
+    float GetFloat(std::string_view name) const;
+    bool HasParameter(std::string_view name) const;
+
+    /// Ends playback of recorded frames. This animator never records, so there is nothing
+    /// to stop: it keeps evaluating its state machine as before (kept for callers that reset
+    /// an animator with StopPlayback before Play).
+    void StopPlayback() {}
+
+    /// Name of the current state ("" before a controller with states is set).
+    const std::string& GetCurrentStateName() const;
+    bool IsInState(std::string_view name) const;
+    /// Normalised time of the current state (see the class comment).
+    float GetNormalizedTime() const { return _current.time; }
+    bool IsInTransition() const { return _inTransition; }
+    /// Destination of the running cross-fade, or "".
+    const std::string& GetNextStateName() const;
+    /// Normalised time of the destination state; 0 when not in a transition.
+    float GetNextNormalizedTime() const { return _inTransition ? _next.time : 0.0f; }
+    /// Fraction 0..1 of the running cross-fade; 0 when not in a transition.
+    float GetTransitionProgress() const;
+
+    /// Pose of the procedural character after the last evaluation (rest before the first).
+    const HumanoidPose& GetPose() const { return _pose; }
+
+    /// Advances the state machine by deltaTime seconds (times the speed) and applies it.
+    /// The AnimatorSystem calls this every frame; tests may call it directly.
+    void Evaluate(float deltaTime);
+    /// Looks up the animated children again (after the hierarchy below changed). Their
+    /// current local values become the rest values that unanimated states return to.
+    void Rebind();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class AnimatorSystem;
+
+    struct Slot {
+        int state = -1;
+        float time = 0.0f;  // normalised
+    };
+    struct Sample {
+        Vector3 position{0.0f};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1.0f};
+    };
+    struct Binding {
+        std::string path;
+        Ref<Transform> target;
+        std::uint8_t channels = 0;  // bit per ClipProperty
+        Sample rest;
+        Quaternion wantedRotation{1, 0, 0, 0};  // last rotation asked of the transform
+        Quaternion heldRotation{1, 0, 0, 0};    // what the transform made of it
+    };
+    // Target of a clip's float channel: a parameter (index >= 0) or an animated-only value.
+    struct FloatTarget {
+        bool extra = false;
+        int index = -1;
+    };
+
+    bool Ready();
+    void Initialise();
+    void Bind();
+    void EnterDefaultIfNeeded();
+    int FindStateOrLog(std::string_view state, const char* call) const;
+    float* ParameterValue(std::string_view name, AnimatorParameterType type);
+    const float* ParameterValueConst(std::string_view name) const;
+    void WarnOnce(std::string_view name, const char* what) const;
+
+    float StateRate(int state) const;
+    void StartTransition(int destination, float normalizedDuration, float normalizedOffset, float transitionTime);
+    void FinishTransition();
+    void CheckTransitions();
+    bool ConditionsHold(const AnimatorTransition& t) const;
+    void Apply();
+    HumanoidPose PoseOf(const Slot& slot) const;
+    void SampleBindings(const Slot& slot, std::vector<Sample>& out) const;
+    void ApplyFloats(const Slot& slot, float weight);
+
+    std::shared_ptr<AnimatorController> _controller;
+    float _speed = 1.0f;
+
+    const AnimatorController* _initialised = nullptr;  // controller the runtime state is built for
+    bool _bound = false;
+    std::vector<float> _values;  // per controller parameter; bools and triggers 0/1
+    std::vector<std::string> _extraNames;
+    std::vector<float> _extraValues;
+    int _blendRun = -1;
+    int _blendDead = -1;
+    bool _hasHumanoid = false;
+
+    Slot _current;
+    Slot _next;
+    bool _inTransition = false;
+    float _transitionDuration = 0.0f;  // seconds
+    float _transitionElapsed = 0.0f;
+    bool _fromSnapshot = false;
+    HumanoidPose _snapshotPose;
+    HumanoidPose _pose;
+
+    std::vector<Binding> _bindings;
+    std::vector<std::vector<int>> _curveBindings;         // [state][curve] -> binding or -1
+    std::vector<std::vector<FloatTarget>> _floatTargets;  // [state][float channel]
+    std::vector<Sample> _sampleA;
+    std::vector<Sample> _sampleB;
+    std::vector<Sample> _applied;  // last values written, also the cross-fade snapshot source
+    std::vector<Sample> _snapshot;
+
+    mutable std::vector<std::string> _warned;
+    int _systemIndex = -1;
+};
+
+}  // namespace engine

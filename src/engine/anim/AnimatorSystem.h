@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/WorldSystem.h"
+
+namespace engine {
+
+class Animator;
+
+/// Evaluates every enabled Animator once per frame, after LateUpdate and before the camera
+/// brain (Order 100). Animators register themselves while enabled.
+class AnimatorSystem final : public WorldSystem {
+public:
+    static constexpr int ORDER = 100;
+
+    int Order() const override { return ORDER; }
+    void OnLateFrame(float deltaTime) override;
+
+    void Register(Animator* animator);
+    void Unregister(Animator* animator);
+    /// Enabled animators, in no particular order.
+    const std::vector<Animator*>& Animators() const { return _animators; }
+
+private:
+    std::vector<Animator*> _animators;
+};
+
+}  // namespace engine

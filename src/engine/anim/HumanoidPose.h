@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "engine/math/MathTypes.h"
+
+namespace engine {
+
+/// Bones of the procedural character, parents before children.
+enum class HumanoidBone {
+    Hips,       // root of the rig; parent: the character's object
+    Torso,      // parent: Hips
+    Head,       // parent: Torso
+    UpperArmL,  // parent: Torso (left is -x)
+    LowerArmL,  // parent: UpperArmL
+    UpperArmR,  // parent: Torso
+    LowerArmR,  // parent: UpperArmR
+    UpperLegL,  // parent: Hips
+    LowerLegL,  // parent: UpperLegL
+    UpperLegR,  // parent: Hips
+    LowerLegR,  // parent: UpperLegR
+};
+inline constexpr std::size_t HUMANOID_BONE_COUNT = 11;
+
+/// Named motions of the procedural character.
+enum class HumanoidMotion { None, Idle, Run, Fight, IdleFight, Dance, Dead };
+
+/// One pose of the procedural character: a local rotation per bone (relative to its parent,
+/// identity = the rest pose: standing, arms hanging) and the hips' offset from their rest
+/// place, in the character's local space (units of the rig, see HumanoidRig).
+struct HumanoidPose {
+    Vector3 hipsOffset{0.0f};
+    std::array<Quaternion, HUMANOID_BONE_COUNT> rotations{};
+
+    HumanoidPose() { rotations.fill(Quaternion(1, 0, 0, 0)); }
+
+    Quaternion& operator[](HumanoidBone b) { return rotations[static_cast<std::size_t>(b)]; }
+    const Quaternion& operator[](HumanoidBone b) const { return rotations[static_cast<std::size_t>(b)]; }
+
+    /// Standing at rest.
+    static HumanoidPose Rest() { return HumanoidPose(); }
+
+    /// The pose of motion at phase (cycles; the fraction is used) with the animator's
+    /// "BlendRun" and "BlendDead" values:
+    /// - Run: a running stride whose swing grows with blendRun from 0 (standing) to 1 (full
+    ///   stride and beyond, capped at 1.5);
+    /// - Idle: breathing; Fight: alternating punches; IdleFight: guard stance, bobbing;
+    ///   Dance: arms up, hips swaying;
+    /// - Dead: a limp slump with bent knees and dropped head; blendDead (the body's motion,
+    ///   0..1) lifts the slump into a flail of the limbs, so a tumbling body flails and a
+    ///   resting one lies still.
+    /// None gives the rest pose.
+    static HumanoidPose Compute(HumanoidMotion motion, float phase, float blendRun, float blendDead);
+
+    /// Per-bone spherical blend from a to b by t in [0, 1] (clamped); hips offset linearly.
+    static HumanoidPose Blend(const HumanoidPose& a, const HumanoidPose& b, float t);
+
+    /// Seconds of one cycle of the motion at playback speed 1.
+    static float CycleLength(HumanoidMotion motion);
+    /// Playback rate factor that the motion takes from blendRun (the run cycle speeds up
+    /// with the stride, 0.5 at a standstill to 1.5 at full speed); 1 for other motions.
+    static float Rate(HumanoidMotion motion, float blendRun);
+
+    /// Parses "Run", "Idle", "Fight", "IdleFight", "Dance", "Dead" (or "None").
+    static bool ParseMotion(std::string_view name, HumanoidMotion& motion);
+    static const char* MotionName(HumanoidMotion motion);
+};
+
+}  // namespace engine

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/HumanoidPose.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/math/Quat.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float FRAME = 1.0f / 60.0f;
+
+// The character vocabulary the crowd and the fight use, built in code.
+std::shared_ptr<AnimatorController> CharacterController()
+{
+    auto c = std::make_shared<AnimatorController>();
+    c->AddParameter("BlendRun", AnimatorParameterType::Float, 0.5f);  // run rate 1: Run lasts 0.6 s
+    c->AddParameter("BlendDead", AnimatorParameterType::Float);
+    c->AddParameter("isRun", AnimatorParameterType::Bool, 1.0f);
+    c->AddParameter("Dance", AnimatorParameterType::Trigger);
+    c->AddParameter("Run", AnimatorParameterType::Trigger);
+    for (auto [name, motion] : {std::pair{"Run", HumanoidMotion::Run}, std::pair{"Idle", HumanoidMotion::Idle},
+                                std::pair{"Dance", HumanoidMotion::Dance}, std::pair{"Dead", HumanoidMotion::Dead}}) {
+        AnimatorState s;
+        s.name = name;
+        s.motion = motion;
+        c->AddState(s);
+    }
+    const int dance = c->AddTransition("*", "Dance", 0.25f);
+    c->AddCondition(dance, "Dance", AnimatorConditionMode::If);
+    const int run = c->AddTransition("*", "Run", 0.25f);
+    c->AddCondition(run, "Run", AnimatorConditionMode::If);
+    const int back = c->AddTransition("Dance", "Run", 0.25f);
+    c->AddCondition(back, "isRun", AnimatorConditionMode::If);
+    return c;
+}
+
+class AnimatorFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        object = GameObject::Create("Member");
+        animator = object->AddComponent<Animator>();
+        animator->SetController(CharacterController());
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) world.Tick(FRAME);
+    }
+
+    World world;
+    GameObject* object = nullptr;
+    Animator* animator = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AnimatorFixture, StartsInTheDefaultStateAndCountsNormalisedTime)
+{
+    EXPECT_EQ(animator->GetCurrentStateName(), "Run");
+    Frames(27);  // 0.45 s of a 0.6 s cycle
+    EXPECT_NEAR(animator->GetNormalizedTime(), 0.75f, 1e-4f);
+    Frames(36);  // looping states keep counting: 1.05 s
+    EXPECT_NEAR(animator->GetNormalizedTime(), 1.75f, 1e-4f);
+
+    animator->SetSpeed(2.0f);
+    animator->Play("Run", 0, 0.0f);
+    Frames(9);  // 0.15 s at double speed
+    EXPECT_NEAR(animator->GetNormalizedTime(), 0.5f, 1e-4f);
+}
+
+TEST_F(AnimatorFixture, CrossFadeRunsForItsNormalisedDurationThenSwitches)
+{
+    // 0.25 of Run's 0.6 s: the fade lasts 0.15 s; Dead (1.2 s) starts at 0.5.
+    animator->CrossFade("Dead", 0.25f, -1, 0.5f, 0.0f);
+    EXPECT_TRUE(animator->IsInTransition());
+    EXPECT_EQ(animator->GetCurrentStateName(), "Run");
+    EXPECT_EQ(animator->GetNextStateName(), "Dead");
+
+    Frames(6);  // 0.1 s
+    EXPECT_TRUE(animator->IsInTransition());
+    EXPECT_NEAR(animator->GetTransitionProgress(), 0.1f / 0.15f, 1e-3f);
+    EXPECT_NEAR(animator->GetNextNormalizedTime(), 0.5f + 0.1f / 1.2f, 1e-4f);
+
+    Frames(4);  // 0.1667 s
+    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_TRUE(animator->IsInState("Dead"));
+    EXPECT_NEAR(animator->GetNormalizedTime(), 0.5f + (10.0f / 60.0f) / 1.2f, 1e-4f);
+}
+
+TEST_F(AnimatorFixture, TransitionTimeOneSwitchesAtOnceAtTheOffset)
+{
+    animator->CrossFade("Dead", 0.25f, -1, 0.3f, 1.0f);
+    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_TRUE(animator->IsInState("Dead"));
+    EXPECT_FLOAT_EQ(animator->GetNormalizedTime(), 0.3f);
+}
+
+TEST_F(AnimatorFixture, TriggerFiresItsTransitionOnceAndIsConsumed)
+{
+    animator->SetBool("isRun", false);
+    animator->SetTrigger("Dance");
+    Frames(1);
+    EXPECT_TRUE(animator->IsInTransition());
+    EXPECT_EQ(animator->GetNextStateName(), "Dance");
+    Frames(30);
+    EXPECT_TRUE(animator->IsInState("Dance"));
+    EXPECT_FALSE(animator->IsInTransition());  // consumed: no restart of Dance into itself
+
+    // A bool condition: isRun brings Dance back to Run.
+    animator->SetBool("isRun", true);
+    Frames(1);
+    EXPECT_EQ(animator->GetNextStateName(), "Run");
+    Frames(30);
+    EXPECT_TRUE(animator->IsInState("Run"));
+
+    // A reset trigger fires nothing.
+    animator->SetTrigger("Dance");
+    animator->ResetTrigger("Dance");
+    Frames(5);
+    EXPECT_TRUE(animator->IsInState("Run"));
+    EXPECT_FALSE(animator->IsInTransition());
+}
+
+TEST_F(AnimatorFixture, TriggerSetDuringACrossFadeWaitsForItsEnd)
+{
+    animator->SetBool("isRun", false);
+    animator->CrossFade("Dead", 0.5f);  // 0.3 s
+    animator->SetTrigger("Dance");
+    Frames(6);
+    EXPECT_EQ(animator->GetNextStateName(), "Dead");
+    Frames(14);  // the fade ended; the pending trigger now fires
+    EXPECT_TRUE(animator->IsInState("Dead"));
+    EXPECT_EQ(animator->GetNextStateName(), "Dance");
+}
+
+TEST_F(AnimatorFixture, InterruptedCrossFadeStartsFromThePoseOnScreen)
+{
+    animator->SetFloat("BlendRun", 1.0f);
+    Frames(5);
+    animator->CrossFade("Dance", 1.0f);
+    Frames(10);
+    const HumanoidPose shown = animator->GetPose();
+    animator->CrossFade("Dead", 1.0f);
+    animator->Evaluate(0.0f);
+    for (std::size_t i = 0; i < HUMANOID_BONE_COUNT; ++i) {
+        EXPECT_NEAR(Quat::Angle(shown.rotations[i], animator->GetPose().rotations[i]), 0.0f, 0.01f) << "bone " << i;
+    }
+    EXPECT_EQ(animator->GetCurrentStateName(), "Dance");
+    EXPECT_EQ(animator->GetNextStateName(), "Dead");
+}
+
+TEST_F(AnimatorFixture, UnknownNamesAreReportedAndChangeNothing)
+{
+    LogCapture log;
+    animator->Play("Jump");
+    animator->CrossFade("Jump", 0.25f);
+    animator->SetFloat("Speed", 1.0f);
+    animator->SetFloat("Speed", 2.0f);  // warned once per name
+    animator->SetBool("BlendRun", true);  // wrong type
+    EXPECT_TRUE(animator->IsInState("Run"));
+    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_EQ(log.Count(LogType::Error), 2u);
+    EXPECT_EQ(log.Count(LogType::Warning), 2u);
+    EXPECT_TRUE(log.Contains(LogType::Error, "\"Jump\" does not exist"));
+    EXPECT_FLOAT_EQ(animator->GetFloat("BlendRun"), 0.5f);
+}
+
+TEST_F(AnimatorFixture, DisabledAnimatorDoesNotAdvance)
+{
+    animator->SetEnabled(false);
+    Frames(10);
+    EXPECT_FLOAT_EQ(animator->GetNormalizedTime(), 0.0f);
+    animator->SetEnabled(true);
+    Frames(9);
+    EXPECT_NEAR(animator->GetNormalizedTime(), 0.25f, 1e-4f);
+}
+
+// Float conditions and exit times, one row per case.
+TEST(AnimatorConditions, FloatThresholdsAndExitTime)
+{
+    struct Row {
+        AnimatorConditionMode mode;
+        float threshold;
+        float value;
+        bool fires;
+    };
+    const Row rows[] = {
+        {AnimatorConditionMode::Greater, 0.1f, 0.5f, true},  {AnimatorConditionMode::Greater, 0.1f, 0.1f, false},
+        {AnimatorConditionMode::Less, 0.1f, 0.05f, true},    {AnimatorConditionMode::Less, 0.1f, 0.1f, false},
+    };
+    for (const Row& row : rows) {
+        World world;
+        auto c = std::make_shared<AnimatorController>();
+        c->AddParameter("BlendRun", AnimatorParameterType::Float);
+        AnimatorState idle;
+        idle.name = "Idle";
+        c->AddState(idle);
+        AnimatorState run;
+        run.name = "Run";
+        c->AddState(run);
+        const int t = c->AddTransition("Idle", "Run", 0.0f);
+        c->AddCondition(t, "BlendRun", row.mode, row.threshold);
+        auto* a = GameObject::Create()->AddComponent<Animator>();
+        a->SetController(c);
+        a->SetFloat("BlendRun", row.value);
+        world.Tick(FRAME);
+        EXPECT_EQ(a->IsInState("Run"), row.fires) << "threshold " << row.threshold << " value " << row.value;
+    }
+
+    World world;
+    auto c = std::make_shared<AnimatorController>();
+    AnimatorState hit;
+    hit.name = "Hit";
+    hit.loop = false;  // 1 s
+    c->AddState(hit);
+    AnimatorState rest;
+    rest.name = "Rest";
+    c->AddState(rest);
+    const int t = c->AddTransition("Hit", "Rest", 0.0f);
+    c->Transition(t).hasExitTime = true;
+    c->Transition(t).exitTime = 1.0f;
+    auto* a = GameObject::Create()->AddComponent<Animator>();
+    a->SetController(c);
+    world.Simulate(0.9f);
+    EXPECT_TRUE(a->IsInState("Hit"));
+    world.Simulate(0.2f);
+    EXPECT_TRUE(a->IsInState("Rest"));
+}
+
+TEST(AnimatorControllerBuild, RejectsDuplicatesAndMismatchedConditions)
+{
+    LogCapture log;
+    AnimatorController c;
+    EXPECT_EQ(c.AddParameter("isRun", AnimatorParameterType::Bool), 0);
+    EXPECT_EQ(c.AddParameter("isRun", AnimatorParameterType::Float), -1);
+    AnimatorState s;
+    s.name = "Run";
+    EXPECT_EQ(c.AddState(s), 0);
+    EXPECT_EQ(c.AddState(s), -1);
+    EXPECT_EQ(c.AddTransition("Run", "Fly"), -1);
+    const int t = c.AddTransition("*", "Run");
+    EXPECT_FALSE(c.AddCondition(t, "isRun", AnimatorConditionMode::Greater, 0.5f));
+    EXPECT_FALSE(c.AddCondition(t, "Nope", AnimatorConditionMode::If));
+    EXPECT_TRUE(c.AddCondition(t, "isRun", AnimatorConditionMode::IfNot));
+    EXPECT_EQ(log.Count(LogType::Error), 5u);
+}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/HumanoidPose.h"
+#include "engine/anim/HumanoidRig.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/math/Matrix.h"
+#include "engine/math/Quat.h"
+
+using namespace engine;
+
+namespace {
+
+float Angle(const HumanoidPose& p, HumanoidBone b) { return Quat::Angle(p[b], Quat::Identity()); }
+
+}  // namespace
+
+TEST(HumanoidPose, BlendRunScalesTheStrideFromStandingToFull)
+{
+    // Phase 0.25: the left leg at its most forward.
+    const HumanoidPose still = HumanoidPose::Compute(HumanoidMotion::Run, 0.25f, 0.0f, 0.0f);
+    const HumanoidPose half = HumanoidPose::Compute(HumanoidMotion::Run, 0.25f, 0.5f, 0.0f);
+    const HumanoidPose full = HumanoidPose::Compute(HumanoidMotion::Run, 0.25f, 1.0f, 0.0f);
+    EXPECT_NEAR(Angle(still, HumanoidBone::UpperLegL), 0.0f, 1e-3f);
+    EXPECT_NEAR(Angle(half, HumanoidBone::UpperLegL), 22.5f, 0.01f);
+    EXPECT_NEAR(Angle(full, HumanoidBone::UpperLegL), 45.0f, 0.01f);
+    // The legs swing against each other: the left foot ahead (+z), the right behind.
+    const Vector3 down(0, -1, 0);
+    EXPECT_GT((full[HumanoidBone::UpperLegL] * down).z, 0.5f);
+    EXPECT_LT((full[HumanoidBone::UpperLegR] * down).z, -0.5f);
+    EXPECT_LT(HumanoidPose::Rate(HumanoidMotion::Run, 0.0f), HumanoidPose::Rate(HumanoidMotion::Run, 1.0f));
+    EXPECT_FLOAT_EQ(HumanoidPose::Rate(HumanoidMotion::Dance, 1.0f), 1.0f);
+}
+
+TEST(HumanoidPose, BlendDeadLiftsTheSlumpIntoAFlail)
+{
+    const HumanoidPose slump = HumanoidPose::Compute(HumanoidMotion::Dead, 0.0f, 0.0f, 0.0f);
+    const HumanoidPose flail = HumanoidPose::Compute(HumanoidMotion::Dead, 0.0f, 0.0f, 1.0f);
+    EXPECT_LT(slump.hipsOffset.y, flail.hipsOffset.y);  // a still body sinks
+    EXPECT_GT(Angle(slump, HumanoidBone::LowerLegL), 60.0f);  // knees folded
+    EXPECT_GT(Angle(flail, HumanoidBone::UpperArmL), 60.0f);  // arms thrown out
+    // A still body is still: the slump does not depend on the phase.
+    const HumanoidPose later = HumanoidPose::Compute(HumanoidMotion::Dead, 0.4f, 0.0f, 0.0f);
+    EXPECT_NEAR(Quat::Angle(slump[HumanoidBone::Torso], later[HumanoidBone::Torso]), 0.0f, 1e-3f);
+}
+
+TEST(HumanoidRig, RestPoseStandsOnTheGroundAtItsHeight)
+{
+    std::array<Matrix4x4, HUMANOID_BONE_COUNT> m{};
+    HumanoidRig::SegmentMatrices(HumanoidPose::Rest(), m);
+    const auto at = [&](HumanoidBone b, Vector3 p) { return Matrix::MultiplyPoint3x4(m[static_cast<std::size_t>(b)], p); };
+    EXPECT_NEAR(at(HumanoidBone::LowerLegL, Vector3(0, -0.5f, 0)).y, 0.0f, 1e-5f);
+    EXPECT_NEAR(at(HumanoidBone::LowerLegR, Vector3(0, -0.5f, 0)).y, 0.0f, 1e-5f);
+    EXPECT_NEAR(at(HumanoidBone::Head, Vector3(0, 0.5f, 0)).y, HumanoidRig::HEIGHT, 1e-5f);
+    EXPECT_LT(at(HumanoidBone::UpperArmL, Vector3(0)).x, 0.0f);  // left is -x
+
+    // Posed: the hips offset moves everything; a bent knee lifts the foot.
+    HumanoidPose pose;
+    pose.hipsOffset = Vector3(0, -0.1f, 0);
+    pose[HumanoidBone::LowerLegL] = Quat::Euler(90, 0, 0);
+    HumanoidRig::SegmentMatrices(pose, m);
+    EXPECT_NEAR(at(HumanoidBone::Head, Vector3(0, 0.5f, 0)).y, HumanoidRig::HEIGHT - 0.1f, 1e-5f);
+    const Vector3 foot = at(HumanoidBone::LowerLegL, Vector3(0, -0.5f, 0));
+    EXPECT_NEAR(foot.y, 0.23f - 0.1f, 1e-4f);
+    EXPECT_LT(foot.z, -0.2f);  // folded backward
+}
+
+TEST(HumanoidAnimator, CrossFadeBlendsTheTwoMotions)
+{
+    World world;
+    auto c = std::make_shared<AnimatorController>();
+    c->AddParameter("BlendRun", AnimatorParameterType::Float, 1.0f);
+    c->AddParameter("BlendDead", AnimatorParameterType::Float, 0.0f);
+    AnimatorState run;
+    run.name = "Run";
+    run.motion = HumanoidMotion::Run;
+    c->AddState(run);
+    AnimatorState dead;
+    dead.name = "Dead";
+    dead.motion = HumanoidMotion::Dead;
+    c->AddState(dead);
+    auto* a = GameObject::Create()->AddComponent<Animator>();
+    a->SetController(c);
+
+    a->Play("Run", 0, 0.25f);
+    a->CrossFade("Dead", 1.0f, -1, 0.0f, 0.5f);  // start halfway through the fade
+    a->Evaluate(0.0f);
+    const HumanoidPose expected = HumanoidPose::Blend(HumanoidPose::Compute(HumanoidMotion::Run, 0.25f, 1.0f, 0.0f),
+                                                      HumanoidPose::Compute(HumanoidMotion::Dead, 0.0f, 1.0f, 0.0f), 0.5f);
+    for (std::size_t i = 0; i < HUMANOID_BONE_COUNT; ++i) {
+        EXPECT_NEAR(Quat::Angle(a->GetPose().rotations[i], expected.rotations[i]), 0.0f, 0.01f) << "bone " << i;
+    }
+    EXPECT_NEAR(a->GetPose().hipsOffset.y, expected.hipsOffset.y, 1e-5f);
+    EXPECT_NEAR(a->GetTransitionProgress(), 0.5f, 1e-5f);
+}
