@@ -1,0 +1,5 @@
+#include "game/FinishLineLogic.h"
+
+void FinishLineLogic::Reflect(engine::FieldList<FinishLineLogic>&) {}
+
+THRONG_REGISTER_COMPONENT(FinishLineLogic, "FinishLineLogic")
