@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+/// A box of `size` (local units, full edge lengths) around `center`.
+class BoxCollider final : public Collider {
+    THRONG_COMPONENT(BoxCollider)
+public:
+    Vector3 GetSize() const { return _size; }
+    void SetSize(const Vector3& size);
+
+protected:
+    std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+    Bounds ComputeBounds(const Matrix4x4& localToWorld, const Vector3& lossyScale) const override;
+
+private:
+    Vector3 _size{1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class LoadContext;
+
+/// The 32 named physics layers and which pairs of them collide (the collision matrix).
+/// One process-wide table, read from the tuning asset ASSET_PATH on first use:
+///   {"layers": ["Default", "TransparentFX", "", ...],  // index = layer, "" = unnamed
+///    "ignore": [["Dead", "Player"], ...]}               // pairs that never touch
+/// Pairs not listed collide. Changes made at run time are never written back.
+class PhysicsLayers {
+public:
+    static constexpr int LAYER_COUNT = 32;
+    static constexpr const char* ASSET_PATH = "settings/physics_layers.json";
+
+    /// The table, loaded from ASSET_PATH on first use; a missing or broken asset logs an
+    /// error and leaves the built-in defaults (Default, TransparentFX, Ignore Raycast,
+    /// Water, UI; everything collides).
+    static PhysicsLayers& Instance();
+
+    /// Replaces the table with the one in j; on error records it in ctx and keeps the old.
+    bool Load(const nlohmann::json& j, LoadContext& ctx);
+    /// Loads an asset file (path relative to the assets folder); false and logged on error.
+    bool LoadFile(const std::string& assetPath);
+    void ResetToDefaults();
+
+    /// Name of a layer, "" when unnamed or out of range.
+    const std::string& LayerName(int layer) const;
+    /// Index of the named layer, or -1.
+    int NameToLayer(std::string_view name) const;
+    bool Collides(int a, int b) const;
+    /// Changes one cell of the matrix (both directions); bodies already in a world pick it up
+    /// before their next physics step or query.
+    void SetCollides(int a, int b, bool collides);
+    /// Bit i set when `layer` collides with layer i.
+    std::uint32_t CollisionMask(int layer) const;
+    /// Bumped by every change; worlds compare it to refresh their filters.
+    std::uint32_t Version() const { return _version; }
+
+private:
+    PhysicsLayers();
+    std::array<std::string, LAYER_COUNT> _names;
+    std::array<std::uint32_t, LAYER_COUNT> _masks{};
+    std::uint32_t _version = 1;
+};
+
+}  // namespace engine

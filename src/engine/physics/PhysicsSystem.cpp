@@ -1,0 +1,1019 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int KIND_BODY = 1;
+constexpr int KIND_COLLIDER = 2;
+// A manifold exists as soon as the enlarged boxes overlap; only points this close count as
+// touching (testing <= 0 flickers for resting bodies).
+constexpr btScalar TOUCH_DISTANCE = 0.001f;
+
+// Touching in this step: within TOUCH_DISTANCE, or still apart at the start of the step but
+// stopped by the solver (Bullet's contacts act before the surfaces meet), so that an impact is
+// reported in the step that resolves it, with the velocity it came in with.
+bool Touching(const btManifoldPoint& pt) { return pt.getDistance() <= TOUCH_DISTANCE || pt.getAppliedImpulse() > 1e-6f; }
+constexpr float POSITION_EPSILON = 1e-5f;
+constexpr float ROTATION_EPSILON = 1e-6f;
+constexpr float MAX_RAY_LENGTH = 1e6f;
+
+bool Live(const Component& c)
+{
+    return c.IsActiveAndEnabled() && !c.IsDestroyRequested() && !c.GetGameObject()->IsDestroyRequested();
+}
+
+bool SamePose(const btTransform& a, const btTransform& b)
+{
+    const btVector3 d = a.getOrigin() - b.getOrigin();
+    if (std::fabs(d.x()) > POSITION_EPSILON || std::fabs(d.y()) > POSITION_EPSILON || std::fabs(d.z()) > POSITION_EPSILON) {
+        return false;
+    }
+    const btQuaternion qa = a.getRotation(), qb = b.getRotation();
+    // q and -q are the same rotation.
+    return std::fabs(std::fabs(qa.dot(qb)) - 1.0f) <= ROTATION_EPSILON;
+}
+
+bool SameScale(const Vector3& a, const Vector3& b)
+{
+    const Vector3 d = glm::abs(a - b);
+    return d.x <= 1e-6f && d.y <= 1e-6f && d.z <= 1e-6f;
+}
+
+// World pose of a collider's shape: the object's placement moved by the scaled centre.
+btTransform ShapePose(const Collider& c, Vector3& lossyScale)
+{
+    const Transform* t = c.GetTransform();
+    lossyScale = t->GetLossyScale();
+    const Quaternion r = t->GetRotation();
+    const Vector3 p = t->GetPosition() + r * (c.GetCenter() * lossyScale);
+    return ToBtTransform(p, r);
+}
+
+// Rejects pairs the layer matrix forbids, pairs inside one rigidbody, and solid pairs where
+// neither side is a dynamic body (no response and no callback would come of them).
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
+    {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) {
+            return false;
+        }
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (a->getUserIndex2() != 0 && a->getUserIndex2() == b->getUserIndex2()) return false;
+        const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
+        return trigger || !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+    }
+};
+
+}  // namespace
+
+struct PhysicsSystem::Bullet {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Solid static colliders again, alone: rays whose mask holds no moving collider search
+    // this small tree instead of the crowded one.
+    btDbvtBroadphase rayBroadphase;
+    btCollisionWorld rayWorld{&dispatcher, &rayBroadphase, &config};
+    PairFilter filter;
+};
+
+struct PhysicsSystem::RayCallback final : btCollisionWorld::RayResultCallback {
+    explicit RayCallback(std::uint32_t layerMask) : mask(layerMask) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask) != 0 && o->hasContactResponse();
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+    {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = Resolve(r.m_collisionObject, child);
+        // A compound may mix layers: filter each child by its own collider.
+        if (c == nullptr || c->_isTrigger || ((mask >> c->_layer) & 1u) == 0) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = c;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+
+    std::uint32_t mask;
+    Collider* collider = nullptr;
+    btVector3 normal{0, 0, 0};
+};
+
+PhysicsSystem::PhysicsSystem() : _bt(std::make_unique<Bullet>())
+{
+    _bt->world.setGravity(ToBt(_gravity));
+    _bt->world.getPairCache()->setOverlapFilterCallback(&_bt->filter);
+    // Static objects never move on their own; moved ones become kinematic and active.
+    _bt->world.setForceUpdateAllAabbs(false);
+    _layersVersion = PhysicsLayers::Instance().Version();
+}
+
+PhysicsSystem::~PhysicsSystem()
+{
+    // Components normally leave before the World drops its systems; unhook any that did not
+    // so that their destructors do not reach a dead system.
+    while (!_bodies.empty()) Leave(*_bodies.back());
+    for (auto& ref : _pendingColliders) {
+        if (Collider* c = ref.Get()) c->_pending = false;
+    }
+    while (!_statics.empty()) Leave(*_statics.back());
+    for (auto& ref : _pendingBodies) {
+        if (Rigidbody* rb = ref.Get()) rb->_pending = false;
+    }
+    for (auto& ref : _pendingColliders) {
+        if (Collider* c = ref.Get()) c->_pending = false;
+    }
+}
+
+std::size_t PhysicsSystem::TouchingPairCount() const
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < _previous.size(); ++i) {
+        if (i == 0 || _previous[i].key != _previous[i - 1].key || _previous[i].gens != _previous[i - 1].gens) ++n;
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------
+// Slots: every collider in the world has one; pairs refer to colliders by slot and
+// generation, so a pair whose collider left is recognised without touching the collider.
+
+void PhysicsSystem::AllocSlot(Collider& c)
+{
+    std::uint32_t slot;
+    if (!_freeSlots.empty()) {
+        slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(_slots.size());
+        _slots.push_back({});
+    }
+    _slots[slot].collider = &c;
+    c._slot = static_cast<int>(slot);
+    c._gen = _slots[slot].gen;
+}
+
+void PhysicsSystem::FreeSlot(Collider& c)
+{
+    if (c._slot < 0) return;
+    Slot& s = _slots[static_cast<std::size_t>(c._slot)];
+    s.collider = nullptr;
+    ++s.gen;
+    _freeSlots.push_back(static_cast<std::uint32_t>(c._slot));
+    c._slot = -1;
+}
+
+Collider* PhysicsSystem::Valid(std::uint32_t slot, std::uint32_t gen) const
+{
+    const Slot& s = _slots[slot];
+    return s.gen == gen ? s.collider : nullptr;
+}
+
+Collider* PhysicsSystem::Resolve(const btCollisionObject* o, int childIndex)
+{
+    if (o->getUserIndex() == KIND_COLLIDER) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() != KIND_BODY) return nullptr;
+    const auto* rb = static_cast<const Rigidbody*>(o->getUserPointer());
+    if (rb->_solids.empty()) return nullptr;
+    if (!rb->_compound) return rb->_solids.front();
+    if (childIndex < 0 || childIndex >= static_cast<int>(rb->_solids.size())) return nullptr;
+    return rb->_solids[static_cast<std::size_t>(childIndex)];
+}
+
+void PhysicsSystem::SetMovingCounted(Collider& c, bool counted)
+{
+    if (c._countedMoving == counted) return;
+    c._countedMoving = counted;
+    int& n = _movingCount[static_cast<std::size_t>(c._layer)];
+    n += counted ? 1 : -1;
+    if (n > 0) {
+        _movingLayers |= 1u << c._layer;
+    } else {
+        _movingLayers &= ~(1u << c._layer);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Joining and leaving
+
+void PhysicsSystem::RequestJoin(Rigidbody& rb)
+{
+    rb._system = this;
+    if (rb._inWorld || rb._pending) return;
+    rb._pending = true;
+    _pendingBodies.emplace_back(&rb);
+    _dirty = true;
+}
+
+void PhysicsSystem::RequestJoin(Collider& c)
+{
+    c._system = this;
+    if (c._slot >= 0 || c._pending) return;
+    c._pending = true;
+    _pendingColliders.emplace_back(&c);
+    _dirty = true;
+}
+
+void PhysicsSystem::Flush()
+{
+    if (PhysicsLayers::Instance().Version() != _layersVersion) {
+        _layersVersion = PhysicsLayers::Instance().Version();
+        RefreshAllFilters();
+    }
+    if (!_dirty) return;
+    _dirty = false;
+    // Bodies first, so that colliders find the body they belong to.
+    for (std::size_t i = 0; i < _pendingBodies.size(); ++i) {
+        Rigidbody* rb = _pendingBodies[i].Get();
+        if (rb == nullptr || !rb->_pending) continue;
+        rb->_pending = false;
+        if (Live(*rb)) JoinBody(*rb);
+    }
+    _pendingBodies.clear();
+    for (std::size_t i = 0; i < _pendingColliders.size(); ++i) {
+        Collider* c = _pendingColliders[i].Get();
+        if (c == nullptr || !c->_pending) continue;
+        c->_pending = false;
+        if (Live(*c)) JoinCollider(*c);
+    }
+    _pendingColliders.clear();
+    for (std::size_t i = 0; i < _dirtyColliders.size(); ++i) {
+        Collider* c = _dirtyColliders[i].Get();
+        if (c == nullptr || !c->_shapeDirty || c->_slot < 0) continue;
+        if (c->_body != nullptr) {
+            c->_body->_shapeDirty = true;
+            _dirtyBodies.emplace_back(c->_body);
+        } else {
+            RebuildStandalone(*c);
+        }
+    }
+    _dirtyColliders.clear();
+    for (std::size_t i = 0; i < _dirtyBodies.size(); ++i) {
+        Rigidbody* rb = _dirtyBodies[i].Get();
+        if (rb != nullptr && rb->_inWorld && rb->_shapeDirty) RebuildBody(*rb);
+    }
+    _dirtyBodies.clear();
+}
+
+Rigidbody* PhysicsSystem::OwnerOf(const Collider& c) const
+{
+    for (const GameObject* g = c.GetGameObject(); g != nullptr; g = g->Parent()) {
+        for (const auto& comp : g->Components()) {
+            auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+            if (rb != nullptr && rb->_inWorld && rb->_system == this) return rb;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsSystem::JoinBody(Rigidbody& rb)
+{
+    Transform* t = rb.GetTransform();
+    rb._id = ++_nextBodyId;
+    if (!rb._empty) rb._empty = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(rb._mass, nullptr, rb._empty.get(), btVector3(0.1f, 0.1f, 0.1f));
+    rb._body = std::make_unique<btRigidBody>(info);
+    btRigidBody* b = rb._body.get();
+    b->setUserIndex(KIND_BODY);
+    b->setUserPointer(&rb);
+    b->setUserIndex2(rb._id);
+    const btTransform pose = ToBtTransform(t->GetPosition(), t->GetRotation());
+    b->setWorldTransform(pose);
+    b->setInterpolationWorldTransform(pose);
+    b->setSleepingThresholds(0.1f, 0.1f);
+    b->setLinearVelocity(ToBt(rb._velocity));
+    b->setAngularVelocity(ToBt(rb._angularVelocity));
+    rb._syncedVersion = t->Version();
+    rb._listIndex = static_cast<int>(_bodies.size());
+    _bodies.push_back(&rb);
+    rb._inWorld = true;
+    rb._added = false;
+    rb._shapeDirty = true;
+    _dirtyBodies.emplace_back(&rb);
+
+    // Colliders below that so far were static or belonged to an ancestor body move over.
+    std::vector<Collider*> below;
+    rb.GetGameObject()->GetComponentsInChildren<Collider>(below);
+    for (Collider* c : below) {
+        if (c->_slot >= 0 && c->_body != &rb && OwnerOf(*c) == &rb) {
+            Leave(*c);
+            RequestJoin(*c);
+        }
+    }
+}
+
+void PhysicsSystem::JoinCollider(Collider& c)
+{
+    AllocSlot(c);
+    c._layer = c.GetGameObject()->GetLayer();
+    c._syncedVersion = c.GetTransform()->Version();
+    c._kinematic = false;
+    Rigidbody* owner = OwnerOf(c);
+    c._body = owner;
+    if (owner != nullptr) {
+        if (c._isTrigger) {
+            owner->_triggers.push_back(&c);
+        } else {
+            owner->_solids.push_back(&c);
+            SetMovingCounted(c, true);
+        }
+        owner->_shapeDirty = true;
+        _dirtyBodies.emplace_back(owner);
+        _dirty = true;
+        return;
+    }
+    std::vector<std::unique_ptr<btCollisionShape>> retired;
+    EnsureShape(c, retired);
+    c._listIndex = static_cast<int>(_statics.size());
+    _statics.push_back(&c);
+    AddStandalone(c);
+}
+
+void PhysicsSystem::Leave(Collider& c)
+{
+    c._pending = false;
+    if (c._slot < 0) return;
+    SetMovingCounted(c, false);
+    FreeSlot(c);
+    if (Rigidbody* rb = c._body) {
+        auto& list = c._isTrigger ? rb->_triggers : rb->_solids;
+        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+        c._body = nullptr;
+        if (c._object) {
+            RemoveStandalone(c);
+        } else if (rb->_inWorld) {
+            // The body's shape still refers to this collider's: replace it before it goes.
+            RebuildBody(*rb);
+        }
+    } else {
+        RemoveStandalone(c);
+        RemoveRayCopy(c);
+        if (c._listIndex >= 0) {
+            Collider* last = _statics.back();
+            _statics[static_cast<std::size_t>(c._listIndex)] = last;
+            last->_listIndex = c._listIndex;
+            _statics.pop_back();
+            c._listIndex = -1;
+        }
+    }
+    c._object.reset();
+    c._shape.reset();
+    c._kinematic = false;
+}
+
+void PhysicsSystem::Leave(Rigidbody& rb)
+{
+    rb._pending = false;
+    if (!rb._inWorld) return;
+    btRigidBody* b = rb._body.get();
+    rb._velocity = FromBt(b->getLinearVelocity());
+    rb._angularVelocity = FromBt(b->getAngularVelocity());
+    if (rb._added) _bt->world.removeRigidBody(b);
+    rb._added = false;
+    std::vector<Collider*> orphans;
+    orphans.insert(orphans.end(), rb._solids.begin(), rb._solids.end());
+    orphans.insert(orphans.end(), rb._triggers.begin(), rb._triggers.end());
+    rb._solids.clear();
+    rb._triggers.clear();
+    for (Collider* c : orphans) {
+        SetMovingCounted(*c, false);
+        FreeSlot(*c);
+        if (c->_object) RemoveStandalone(*c);
+        c->_object.reset();
+        c->_body = nullptr;
+    }
+    rb._body.reset();
+    rb._compound.reset();
+    for (Collider* c : orphans) {
+        c->_shape.reset();
+        // Colliders that stay become static, or join a body further up.
+        if (Live(*c)) RequestJoin(*c);
+    }
+    Rigidbody* last = _bodies.back();
+    _bodies[static_cast<std::size_t>(rb._listIndex)] = last;
+    last->_listIndex = rb._listIndex;
+    _bodies.pop_back();
+    rb._listIndex = -1;
+    rb._inWorld = false;
+}
+
+void PhysicsSystem::OnShapeChanged(Collider& c)
+{
+    if (c._slot < 0) return;
+    c._shapeDirty = true;
+    _dirtyColliders.emplace_back(&c);
+    _dirty = true;
+}
+
+void PhysicsSystem::OnLayerChanged(Collider& c)
+{
+    if (c._slot < 0) return;
+    const int layer = c.GetGameObject()->GetLayer();
+    if (layer == c._layer) return;
+    const bool counted = c._countedMoving;
+    SetMovingCounted(c, false);
+    c._layer = layer;
+    SetMovingCounted(c, counted);
+    if (c._body != nullptr && !c._object) {
+        c._body->_shapeDirty = true;  // its filter is the union of its colliders' layers
+        _dirtyBodies.emplace_back(c._body);
+        _dirty = true;
+        return;
+    }
+    RemoveStandalone(c);
+    AddStandalone(c);
+    if (c._rayCopy) {
+        RemoveRayCopy(c);
+        c._rayCopy = std::make_unique<btCollisionObject>();
+        c._rayCopy->setCollisionShape(c._shape.get());
+        c._rayCopy->setWorldTransform(c._object->getWorldTransform());
+        c._rayCopy->setUserIndex(KIND_COLLIDER);
+        c._rayCopy->setUserPointer(&c);
+        _bt->rayWorld.addCollisionObject(c._rayCopy.get(), static_cast<int>(1u << c._layer), 0);
+    }
+}
+
+void PhysicsSystem::RefreshAllFilters()
+{
+    for (Rigidbody* rb : _bodies) {
+        rb->_shapeDirty = true;
+        _dirtyBodies.emplace_back(rb);
+    }
+    for (Collider* c : _statics) {
+        RemoveStandalone(*c);
+        AddStandalone(*c);
+    }
+    for (Rigidbody* rb : _bodies) {
+        for (Collider* c : rb->_triggers) {
+            RemoveStandalone(*c);
+            AddStandalone(*c);
+        }
+    }
+    _dirty = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Shapes and Bullet objects
+
+bool PhysicsSystem::EnsureShape(Collider& c, std::vector<std::unique_ptr<btCollisionShape>>& retired)
+{
+    const Vector3 scale = glm::abs(c.GetTransform()->GetLossyScale());
+    if (c._shape && !c._shapeDirty && SameScale(scale, c._shapeScale)) return false;
+    if (c._shape) retired.push_back(std::move(c._shape));
+    c._shape = c.CreateShape(scale);
+    c._shapeScale = scale;
+    c._shapeDirty = false;
+    return true;
+}
+
+void PhysicsSystem::AddStandalone(Collider& c)
+{
+    const std::uint32_t group = 1u << c._layer;
+    const std::uint32_t mask = PhysicsLayers::Instance().CollisionMask(c._layer);
+    if (!c._object) {
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, c._shape.get());
+        c._object = std::make_unique<btRigidBody>(info);
+        c._object->setUserIndex(KIND_COLLIDER);
+        c._object->setUserPointer(&c);
+        Vector3 scale;
+        btTransform pose;
+        if (c._body != nullptr) {
+            pose = c._body->_body->getWorldTransform() * ToBtTransform(c._offsetPosition, c._offsetRotation);
+        } else {
+            pose = ShapePose(c, scale);
+        }
+        c._object->setWorldTransform(pose);
+        c._object->setInterpolationWorldTransform(pose);
+    }
+    btRigidBody* o = c._object.get();
+    o->setCollisionShape(c._shape.get());
+    o->setUserIndex2(c._body != nullptr ? c._body->_id : 0);
+    int flags = o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    // A body's triggers and moved static colliders are kinematic: active, so that their pairs
+    // with static colliders are processed, and given velocities from their motion.
+    const bool kinematic = c._body != nullptr || c._kinematic;
+    flags |= kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c._isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o->setCollisionFlags(flags);
+    _bt->world.addRigidBody(o, static_cast<int>(group), static_cast<int>(mask));
+    if (kinematic) o->forceActivationState(DISABLE_DEACTIVATION);
+
+    if (c._body == nullptr && !c._kinematic && !c._isTrigger && !c._rayCopy) {
+        c._rayCopy = std::make_unique<btCollisionObject>();
+        c._rayCopy->setCollisionShape(c._shape.get());
+        c._rayCopy->setWorldTransform(o->getWorldTransform());
+        c._rayCopy->setUserIndex(KIND_COLLIDER);
+        c._rayCopy->setUserPointer(&c);
+        _bt->rayWorld.addCollisionObject(c._rayCopy.get(), static_cast<int>(group), 0);
+    }
+    if (c._kinematic && !c._isTrigger) SetMovingCounted(c, true);
+}
+
+void PhysicsSystem::RemoveStandalone(Collider& c)
+{
+    if (c._object && c._object->getBroadphaseHandle() != nullptr) _bt->world.removeRigidBody(c._object.get());
+}
+
+void PhysicsSystem::RemoveRayCopy(Collider& c)
+{
+    if (!c._rayCopy) return;
+    _bt->rayWorld.removeCollisionObject(c._rayCopy.get());
+    c._rayCopy.reset();
+}
+
+void PhysicsSystem::RebuildStandalone(Collider& c)
+{
+    std::vector<std::unique_ptr<btCollisionShape>> retired;
+    c._shapeDirty = true;
+    EnsureShape(c, retired);
+    RemoveStandalone(c);
+    RemoveRayCopy(c);
+    Vector3 scale;
+    if (c._body != nullptr) {
+        UpdateOffset(*c._body, c);
+        c._object->setWorldTransform(c._body->_body->getWorldTransform() *
+                                     ToBtTransform(c._offsetPosition, c._offsetRotation));
+    } else {
+        c._object->setWorldTransform(ShapePose(c, scale));
+    }
+    AddStandalone(c);
+}
+
+void PhysicsSystem::MakeKinematic(Collider& c)
+{
+    RemoveStandalone(c);
+    RemoveRayCopy(c);
+    c._kinematic = true;
+    AddStandalone(c);
+}
+
+void PhysicsSystem::UpdateOffset(const Rigidbody& rb, Collider& c)
+{
+    const Transform* ct = c.GetTransform();
+    const Vector3 scale = ct->GetLossyScale();
+    if (c.GetGameObject() == rb.GetGameObject()) {
+        c._offsetPosition = c.GetCenter() * scale;
+        c._offsetRotation = Quaternion(1, 0, 0, 0);
+        return;
+    }
+    const Transform* bt = rb.GetTransform();
+    const Quaternion inv = glm::inverse(bt->GetRotation());
+    const Quaternion cr = ct->GetRotation();
+    const Vector3 shapePos = ct->GetPosition() + cr * (c.GetCenter() * scale);
+    c._offsetPosition = inv * (shapePos - bt->GetPosition());
+    c._offsetRotation = glm::normalize(inv * cr);
+}
+
+void PhysicsSystem::RebuildBody(Rigidbody& rb)
+{
+    if (!rb._inWorld) return;
+    btRigidBody* b = rb._body.get();
+    std::vector<std::unique_ptr<btCollisionShape>> retired;
+    rb._lossyScale = rb.GetTransform()->GetLossyScale();
+    bool compound = rb._solids.size() > 1;
+    std::uint32_t group = 0, mask = 0;
+    for (Collider* c : rb._solids) {
+        EnsureShape(*c, retired);
+        UpdateOffset(rb, *c);
+        c->_syncedVersion = c->GetTransform()->Version();
+        const Vector3 p = c->_offsetPosition;
+        const Quaternion& q = c->_offsetRotation;
+        if (glm::dot(p, p) > 1e-12f || std::fabs(std::fabs(q.w) - 1.0f) > 1e-7f) compound = true;
+        group |= 1u << c->_layer;
+        mask |= PhysicsLayers::Instance().CollisionMask(c->_layer);
+    }
+    std::unique_ptr<btCompoundShape> oldCompound = std::move(rb._compound);
+    btCollisionShape* shape;
+    if (rb._solids.empty()) {
+        shape = rb._empty.get();
+    } else if (!compound) {
+        shape = rb._solids.front()->_shape.get();
+    } else {
+        rb._compound = std::make_unique<btCompoundShape>(rb._solids.size() > 8, static_cast<int>(rb._solids.size()));
+        for (Collider* c : rb._solids) {
+            rb._compound->addChildShape(ToBtTransform(c->_offsetPosition, c->_offsetRotation), c->_shape.get());
+        }
+        shape = rb._compound.get();
+    }
+    if (rb._added) _bt->world.removeRigidBody(b);
+    b->setCollisionShape(shape);
+    rb.ApplyFlags();
+    _bt->world.addRigidBody(b, static_cast<int>(group), static_cast<int>(mask));
+    rb._added = true;
+    b->setGravity(rb._useGravity && !rb._isKinematic ? ToBt(_gravity) : btVector3(0, 0, 0));
+    if (!rb._isKinematic) b->activate(true);
+    rb._shapeDirty = false;
+
+    for (Collider* c : rb._triggers) {
+        const bool changed = EnsureShape(*c, retired);
+        UpdateOffset(rb, *c);
+        c->_syncedVersion = c->GetTransform()->Version();
+        if (!c->_object || changed) {
+            RemoveStandalone(*c);
+            AddStandalone(*c);
+        }
+        c->_object->setUserIndex2(rb._id);
+    }
+    PlaceTriggers(rb);
+    oldCompound.reset();
+    retired.clear();
+}
+
+void PhysicsSystem::PlaceTriggers(Rigidbody& rb)
+{
+    if (rb._triggers.empty()) return;
+    const btTransform& pose = rb._body->getWorldTransform();
+    for (Collider* c : rb._triggers) {
+        c->_object->setWorldTransform(pose * ToBtTransform(c->_offsetPosition, c->_offsetRotation));
+    }
+}
+
+void PhysicsSystem::Teleport(Rigidbody& rb, const Vector3& position, const Quaternion& rotation)
+{
+    if (!rb._inWorld) return;
+    Flush();
+    btRigidBody* b = rb._body.get();
+    const btTransform pose = ToBtTransform(position, rotation);
+    b->setWorldTransform(pose);
+    b->setInterpolationWorldTransform(pose);
+    if (!rb._isKinematic) b->activate(true);
+    if (rb._added) _bt->world.updateSingleAabb(b);
+    Transform* t = rb.GetTransform();
+    t->SetPositionAndRotation(position, rotation);
+    rb._syncedVersion = t->Version();
+    PlaceTriggers(rb);
+}
+
+void PhysicsSystem::SetGravity(const Vector3& gravity)
+{
+    _gravity = gravity;
+    _bt->world.setGravity(ToBt(gravity));
+    for (Rigidbody* rb : _bodies) {
+        if (rb->_useGravity && !rb->_isKinematic) {
+            rb->_body->setGravity(ToBt(gravity));
+            rb->_body->activate();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The step
+
+void PhysicsSystem::OnFixedStep(float dt)
+{
+    Flush();
+    PreStep(dt);
+    _bt->world.stepSimulation(dt, 0, dt);
+    _aabbsStale = true;
+    PostStep();
+    CollectPairs();
+    DiffPairs();
+    Dispatch();
+}
+
+void PhysicsSystem::PreStep(float dt)
+{
+    for (Rigidbody* rb : _bodies) {
+        btRigidBody* b = rb->_body.get();
+        Transform* t = rb->GetTransform();
+        if (t->Version() != rb->_syncedVersion) {
+            // Code or an animation moved the object (or an ancestor): follow it.
+            const btTransform pose = ToBtTransform(t->GetPosition(), t->GetRotation());
+            if (!SamePose(pose, b->getWorldTransform())) {
+                b->setWorldTransform(pose);
+                if (!rb->_isKinematic) {
+                    b->setInterpolationWorldTransform(pose);
+                    b->activate(true);
+                }
+            }
+            if (!SameScale(t->GetLossyScale(), rb->_lossyScale)) rb->_shapeDirty = true;
+            rb->_syncedVersion = t->Version();
+        }
+        auto checkChild = [&](Collider* c) {
+            if (c->GetGameObject() == rb->GetGameObject()) return;
+            const Transform* ct = c->GetTransform();
+            if (ct->Version() == c->_syncedVersion) return;
+            const Vector3 oldPos = c->_offsetPosition;
+            const Quaternion oldRot = c->_offsetRotation;
+            UpdateOffset(*rb, *c);
+            const bool moved = glm::length(c->_offsetPosition - oldPos) > POSITION_EPSILON ||
+                               std::fabs(std::fabs(glm::dot(c->_offsetRotation, oldRot)) - 1.0f) > ROTATION_EPSILON;
+            if (moved || !SameScale(glm::abs(ct->GetLossyScale()), c->_shapeScale)) {
+                if (c->_isTrigger) {
+                    c->_shapeDirty = true;
+                    RebuildStandalone(*c);
+                } else {
+                    rb->_shapeDirty = true;
+                }
+            }
+            c->_syncedVersion = ct->Version();
+        };
+        for (Collider* c : rb->_solids) checkChild(c);
+        for (Collider* c : rb->_triggers) checkChild(c);
+        if (rb->_shapeDirty) RebuildBody(*rb);
+        if (rb->_hasMovePosition || rb->_hasMoveRotation) {
+            btTransform pose = b->getWorldTransform();
+            if (rb->_hasMovePosition) pose.setOrigin(ToBt(rb->_movePosition));
+            if (rb->_hasMoveRotation) pose.setRotation(ToBt(rb->_moveRotation));
+            b->setWorldTransform(pose);
+            if (!rb->_isKinematic) {
+                b->setInterpolationWorldTransform(pose);
+                b->activate(true);
+            }
+        }
+        PlaceTriggers(*rb);
+        if (!rb->_isKinematic && b->isActive()) {
+            if (rb->_drag > 0.0f) b->setLinearVelocity(b->getLinearVelocity() * (1.0f / (1.0f + rb->_drag * dt)));
+            if (rb->_angularDrag > 0.0f) {
+                b->setAngularVelocity(b->getAngularVelocity() * (1.0f / (1.0f + rb->_angularDrag * dt)));
+            }
+        }
+        // Contacts report the velocity the bodies met with, before the solver resolved them.
+        rb->_stepVelocity = FromBt(b->getLinearVelocity());
+    }
+    for (std::size_t i = 0; i < _statics.size(); ++i) {
+        Collider* c = _statics[i];
+        const Transform* t = c->GetTransform();
+        if (t->Version() == c->_syncedVersion) continue;
+        Vector3 scale;
+        const btTransform pose = ShapePose(*c, scale);
+        c->_syncedVersion = t->Version();
+        if (!SameScale(glm::abs(scale), c->_shapeScale)) {
+            if (!c->_kinematic) c->_kinematic = true;
+            RebuildStandalone(*c);
+            continue;
+        }
+        if (SamePose(pose, c->_object->getWorldTransform())) continue;
+        if (!c->_kinematic) MakeKinematic(*c);
+        c->_object->setWorldTransform(pose);
+    }
+}
+
+void PhysicsSystem::PostStep()
+{
+    for (Rigidbody* rb : _bodies) {
+        btRigidBody* b = rb->_body.get();
+        const bool moved = rb->_isKinematic ? (rb->_hasMovePosition || rb->_hasMoveRotation) : b->isActive();
+        rb->_hasMovePosition = rb->_hasMoveRotation = false;
+        // Bullet puts an island to sleep before integrating it, so a sleeping body did not move.
+        if (!moved) continue;
+        Transform* t = rb->GetTransform();
+        const btTransform& pose = b->getWorldTransform();
+        // Colliders on the object or its direct children only change relative to the body
+        // through their own setters: keep them in sync across this write.
+        std::uint32_t before[8];
+        const std::size_t n = std::min<std::size_t>(rb->_solids.size(), 8);
+        for (std::size_t i = 0; i < n; ++i) before[i] = rb->_solids[i]->GetTransform()->Version();
+        t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        rb->_syncedVersion = t->Version();
+        for (std::size_t i = 0; i < n; ++i) {
+            Collider* c = rb->_solids[i];
+            const GameObject* g = c->GetGameObject();
+            if (g != rb->GetGameObject() && g->Parent() != rb->GetGameObject()) continue;
+            if (before[i] == c->_syncedVersion) c->_syncedVersion = c->GetTransform()->Version();
+        }
+        for (Collider* c : rb->_triggers) {
+            const GameObject* g = c->GetGameObject();
+            if (g != rb->GetGameObject() && g->Parent() != rb->GetGameObject()) continue;
+            c->_syncedVersion = c->GetTransform()->Version();
+        }
+        PlaceTriggers(*rb);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Contacts
+
+void PhysicsSystem::CollectPairs()
+{
+    _current.clear();
+    btCollisionDispatcher& d = _bt->dispatcher;
+    const int count = d.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        const Collider* last0 = nullptr;
+        const Collider* last1 = nullptr;
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (!Touching(pt)) continue;
+            Collider* c0 = Resolve(o0, pt.m_index0);
+            Collider* c1 = Resolve(o1, pt.m_index1);
+            if (c0 == nullptr || c1 == nullptr || c0 == c1 || (c0 == last0 && c1 == last1)) continue;
+            last0 = c0;
+            last1 = c1;
+            if (c0->_slot < 0 || c1->_slot < 0) continue;
+            if (c0->_body != nullptr && c0->_body == c1->_body) continue;
+            if (!PhysicsLayers::Instance().Collides(c0->_layer, c1->_layer)) continue;
+            const bool swap = c1->_slot < c0->_slot;
+            Collider* a = swap ? c1 : c0;
+            Collider* b = swap ? c0 : c1;
+            PairEntry e;
+            e.key = (static_cast<std::uint64_t>(a->_slot) << 32) | static_cast<std::uint32_t>(b->_slot);
+            e.gens = (static_cast<std::uint64_t>(a->_gen) << 32) | b->_gen;
+            e.manifold = m;
+            e.a = a;
+            e.b = b;
+            e.aIsBody0 = !swap;
+            e.trigger = a->_isTrigger || b->_isTrigger;
+            _current.push_back(e);
+        }
+    }
+    std::sort(_current.begin(), _current.end(), [](const PairEntry& x, const PairEntry& y) {
+        return x.key != y.key ? x.key < y.key : x.gens < y.gens;
+    });
+}
+
+void PhysicsSystem::DiffPairs()
+{
+    _events.clear();
+    _contacts.clear();
+    auto less = [](const PairEntry& x, const PairEntry& y) { return x.key != y.key ? x.key < y.key : x.gens < y.gens; };
+    auto runEnd = [](const std::vector<PairEntry>& v, std::size_t i) {
+        std::size_t j = i + 1;
+        while (j < v.size() && v[j].key == v[i].key && v[j].gens == v[i].gens) ++j;
+        return j;
+    };
+    std::size_t i = 0, j = 0;
+    while (i < _current.size() || j < _previous.size()) {
+        if (j >= _previous.size() || (i < _current.size() && less(_current[i], _previous[j]))) {
+            const std::size_t e = runEnd(_current, i);
+            AddEvent(_current[i].trigger ? EventType::TriggerEnter : EventType::CollisionEnter, &_current[i],
+                     &_current[0] + e);
+            i = e;
+        } else if (i >= _current.size() || less(_previous[j], _current[i])) {
+            const std::size_t e = runEnd(_previous, j);
+            if (_previous[j].trigger) AddEvent(EventType::TriggerExit, &_previous[j], &_previous[0] + e);
+            j = e;
+        } else {
+            i = runEnd(_current, i);
+            j = runEnd(_previous, j);
+        }
+    }
+    _previous.swap(_current);
+}
+
+void PhysicsSystem::AddEvent(EventType type, const PairEntry* first, const PairEntry* last)
+{
+    Event ev;
+    ev.type = type;
+    ev.slotA = static_cast<std::uint32_t>(first->key >> 32);
+    ev.slotB = static_cast<std::uint32_t>(first->key & 0xFFFFFFFFu);
+    ev.genA = static_cast<std::uint32_t>(first->gens >> 32);
+    ev.genB = static_cast<std::uint32_t>(first->gens & 0xFFFFFFFFu);
+    ev.contactStart = static_cast<std::uint32_t>(_contacts.size());
+    ev.contactCount = 0;
+    ev.relativeVelocity = Vector3(0.0f);
+    if (type == EventType::TriggerExit) {
+        // The pair is from the previous step: its colliders may be gone; Dispatch checks.
+        _events.push_back(ev);
+        return;
+    }
+    // Entered pairs are from this step: colliders and manifolds are alive until callbacks run.
+    Collider* a = first->a;
+    Collider* b = first->b;
+    if (type == EventType::CollisionEnter) {
+        auto velocityOf = [](const Collider* c) {
+            if (c->_body != nullptr) return c->_body->_stepVelocity;
+            if (c->_object) return FromBt(c->_object->getLinearVelocity());
+            return Vector3(0.0f);
+        };
+        ev.relativeVelocity = velocityOf(a) - velocityOf(b);
+        for (const PairEntry* e = first; e != last; ++e) {
+            const auto* m = static_cast<const btPersistentManifold*>(e->manifold);
+            for (int k = 0; k < m->getNumContacts(); ++k) {
+                const btManifoldPoint& pt = m->getContactPoint(k);
+                if (!Touching(pt)) continue;
+                Collider* c0 = Resolve(m->getBody0(), pt.m_index0);
+                Collider* c1 = Resolve(m->getBody1(), pt.m_index1);
+                if (!((c0 == a && c1 == b) || (c0 == b && c1 == a))) continue;
+                RawContact rc;
+                rc.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                // Bullet's normal points from body 1 toward body 0.
+                const Vector3 n = FromBt(pt.m_normalWorldOnB);
+                rc.normalTowardA = (c0 == a) ? n : -n;
+                rc.separation = pt.getDistance();
+                _contacts.push_back(rc);
+                ++ev.contactCount;
+            }
+        }
+        if (ev.contactCount == 0) return;
+    }
+    _events.push_back(ev);
+}
+
+void PhysicsSystem::Dispatch()
+{
+    // Callbacks may destroy or disable anything: every call re-checks both colliders.
+    for (std::size_t i = 0; i < _events.size(); ++i) {
+        const Event ev = _events[i];
+        Collider* a = Valid(ev.slotA, ev.genA);
+        Collider* b = Valid(ev.slotB, ev.genB);
+        if (a == nullptr || b == nullptr) continue;
+        if (!Deliver(ev, *a, *b, true)) continue;
+        Deliver(ev, *b, *a, false);
+    }
+    _events.clear();
+}
+
+bool PhysicsSystem::Deliver(const Event& ev, Collider& self, Collider& other, bool selfIsA)
+{
+    auto alive = [&] { return Valid(ev.slotA, ev.genA) != nullptr && Valid(ev.slotB, ev.genB) != nullptr; };
+    if (ev.type == EventType::CollisionEnter) {
+        _collision.collider = &other;
+        _collision.rigidbody = other._body;
+        _collision.gameObject = other._body ? other._body->GetGameObject() : other.GetGameObject();
+        _collision.relativeVelocity = selfIsA ? ev.relativeVelocity : -ev.relativeVelocity;
+        _collision.contacts.clear();
+        for (std::uint32_t k = 0; k < ev.contactCount; ++k) {
+            const RawContact& rc = _contacts[ev.contactStart + k];
+            ContactPoint cp;
+            cp.point = rc.point;
+            cp.normal = selfIsA ? rc.normalTowardA : -rc.normalTowardA;
+            cp.separation = rc.separation;
+            cp.thisCollider = &self;
+            cp.otherCollider = &other;
+            _collision.contacts.push_back(cp);
+        }
+    }
+    // The collider's own object hears of its contacts, and so does the object of the
+    // rigidbody it belongs to (a member's collider sits on a child of the body).
+    GameObject* receivers[2] = {self.GetGameObject(), self._body ? self._body->GetGameObject() : nullptr};
+    if (receivers[1] == receivers[0]) receivers[1] = nullptr;
+    for (GameObject* g : receivers) {
+        if (g == nullptr) continue;
+        for (std::size_t k = 0; k < g->Components().size(); ++k) {
+            if (!alive()) return false;
+            Component* comp = g->Components()[k].get();
+            if (!comp->IsActiveAndEnabled()) continue;
+            switch (ev.type) {
+            case EventType::TriggerEnter: comp->OnTriggerEnter(other); break;
+            case EventType::TriggerExit: comp->OnTriggerExit(other); break;
+            case EventType::CollisionEnter: comp->OnCollisionEnter(_collision); break;
+            }
+        }
+    }
+    return alive();
+}
+
+// ---------------------------------------------------------------------------------------
+// Queries
+
+bool PhysicsSystem::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                            RaycastHit& hit)
+{
+    Flush();
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f)) return false;
+    const float dist = std::min(maxDistance, MAX_RAY_LENGTH);
+    if (!(dist > 0.0f)) return false;
+    const std::uint32_t mask = static_cast<std::uint32_t>(layerMask);
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + direction * (dist / len));
+    RayCallback cb(mask);
+    const bool full = (mask & _movingLayers) != 0;
+    if (full && _aabbsStale) {
+        // The step left the broadphase boxes where the bodies were before it moved them.
+        _bt->world.updateAabbs();
+        _aabbsStale = false;
+    }
+    btCollisionWorld& w = full ? static_cast<btCollisionWorld&>(_bt->world) : _bt->rayWorld;
+    w.rayTest(from, to, cb);
+    if (cb.collider == nullptr) return false;
+    hit.collider = cb.collider;
+    hit.distance = cb.m_closestHitFraction * dist;
+    hit.point = FromBt(from.lerp(to, cb.m_closestHitFraction));
+    hit.normal = glm::normalize(FromBt(cb.normal));
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/math/MathTypes.h"
+#include "engine/physics/ForceMode.h"
+
+class btRigidBody;
+class btCompoundShape;
+class btCollisionShape;
+
+namespace engine {
+
+class Collider;
+class PhysicsSystem;
+
+/// A simulated body. The colliders on its object and on its children (down to the next
+/// Rigidbody) form its shape; the body's origin is the object's origin. Every physics step
+/// writes a dynamic body's pose into its Transform; moving the Transform from code teleports
+/// the body. Contacts of its colliders are reported to the colliders' objects and to this
+/// object. SI units: kg, units/s, radians/s.
+class Rigidbody final : public Component {
+    THRONG_COMPONENT(Rigidbody)
+public:
+    Rigidbody();
+    ~Rigidbody() override;
+
+    float GetMass() const { return _mass; }
+    /// kg, > 0 (smaller values are clamped to 1e-4).
+    void SetMass(float mass);
+    /// Linear drag: each step the velocity is multiplied by 1 / (1 + drag * dt).
+    float GetDrag() const { return _drag; }
+    void SetDrag(float drag);
+    /// The same for the angular velocity.
+    float GetAngularDrag() const { return _angularDrag; }
+    void SetAngularDrag(float drag);
+    bool UseGravity() const { return _useGravity; }
+    void SetUseGravity(bool use);
+    /// A kinematic body is not pushed by contacts or forces; it follows its Transform and
+    /// MovePosition, and pushes dynamic bodies.
+    bool IsKinematic() const { return _isKinematic; }
+    void SetKinematic(bool kinematic);
+    /// Frozen rotation: contacts, torques and angular velocity never turn the body.
+    bool GetFreezeRotation() const { return _freezeRotation; }
+    void SetFreezeRotation(bool freeze);
+
+    Vector3 GetVelocity() const;
+    /// Ignored by kinematic bodies. Wakes the body.
+    void SetVelocity(const Vector3& velocity);
+    Vector3 GetAngularVelocity() const;
+    void SetAngularVelocity(const Vector3& velocity);
+
+    /// The body's pose as the physics world holds it.
+    Vector3 GetPosition() const;
+    /// Teleports the body (and its Transform) at once.
+    void SetPosition(const Vector3& position);
+    Quaternion GetRotation() const;
+    void SetRotation(const Quaternion& rotation);
+    /// Kinematic: moves there during the next step (pushing what it meets). Dynamic: teleport.
+    void MovePosition(const Vector3& position);
+    void MoveRotation(const Quaternion& rotation);
+
+    /// Force/Acceleration act over the next step; Impulse/VelocityChange at once.
+    void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+
+    void Sleep();
+    void WakeUp();
+    bool IsSleeping() const;
+    /// True while the body is simulated (enabled, object active, not destroyed).
+    bool IsInPhysicsWorld() const { return _inWorld; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroyRequested() override;
+
+private:
+    friend class PhysicsSystem;
+    friend class Collider;
+
+    void ApplyFlags();
+
+    float _mass = 1.0f;
+    float _drag = 0.0f;
+    float _angularDrag = 0.05f;
+    bool _useGravity = true;
+    bool _isKinematic = false;
+    bool _freezeRotation = false;
+
+    PhysicsSystem* _system = nullptr;
+    std::unique_ptr<btRigidBody> _body;
+    std::unique_ptr<btCompoundShape> _compound;
+    std::unique_ptr<btCollisionShape> _empty;
+    std::vector<Collider*> _solids;     // in compound child order
+    std::vector<Collider*> _triggers;   // own objects that follow the body
+    Vector3 _velocity{0.0f};            // kept while out of the world
+    Vector3 _angularVelocity{0.0f};
+    Vector3 _lossyScale{1.0f};
+    Vector3 _stepVelocity{0.0f};        // velocity going into the last step
+    Vector3 _movePosition{0.0f};
+    Quaternion _moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint32_t _syncedVersion = 0;
+    int _id = 0;
+    int _listIndex = -1;
+    bool _inWorld = false;
+    bool _added = false;        // its btRigidBody is in the Bullet world
+    bool _pending = false;
+    bool _shapeDirty = false;
+    bool _hasMovePosition = false;
+    bool _hasMoveRotation = false;
+};
+
+}  // namespace engine

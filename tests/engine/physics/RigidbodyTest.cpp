@@ -1,0 +1,134 @@
+#include <cmath>
+
+#include "PhysicsTestScene.h"
+#include "engine/math/Quat.h"
+
+using namespace physics_test;
+
+namespace {
+
+struct DragCase {
+    float drag;
+    int frames;
+};
+
+class DragTest : public PhysicsScene, public ::testing::WithParamInterface<DragCase> {};
+
+}  // namespace
+
+TEST_P(DragTest, VelocityShrinksByOneOverOnePlusDragDtEachStep)
+{
+    const DragCase c = GetParam();
+    Rigidbody* rb = Ball("ball", Vector3(0, 10, 0), 0.25f, false);
+    rb->SetDrag(c.drag);
+    Frames(1);
+    rb->SetVelocity(Vector3(10, 0, 0));
+    float expectedX = rb->GetPosition().x;
+    float v = 10.0f;
+    for (int i = 0; i < c.frames; ++i) {
+        Frames(1);
+        v *= 1.0f / (1.0f + c.drag * FRAME);
+        expectedX += v * FRAME;
+    }
+    EXPECT_NEAR(rb->GetVelocity().x, v, 1e-4f * 10.0f);
+    EXPECT_NEAR(rb->GetPosition().x, expectedX, 1e-3f);
+    // The transform follows the body.
+    EXPECT_NEAR(rb->GetTransform()->GetPosition().x, expectedX, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rigidbody, DragTest,
+                         ::testing::Values(DragCase{0.0f, 10}, DragCase{2.0f, 25}, DragCase{15.0f, 50}));
+
+TEST_F(PhysicsScene, FrozenRotationStaysFrozenUntilUnfrozen)
+{
+    Ground();
+    Rigidbody* rb = Ball("ball", Vector3(0, 0.25f, 0), 0.25f, true);
+    rb->SetFreezeRotation(true);
+    Frames(1);
+    rb->AddTorque(Vector3(0, 0, 5), ForceMode::Impulse);
+    rb->SetAngularVelocity(Vector3(3, 0, 0));
+    rb->SetVelocity(Vector3(4, 0, 0));  // rolling on the ground would turn it
+    Frames(25);
+    EXPECT_GT(rb->GetPosition().x, 0.5f);
+    EXPECT_LT(Quat::Angle(rb->GetRotation(), Quat::Identity()), 0.01f);
+    EXPECT_LT(Quat::Angle(rb->GetTransform()->GetRotation(), Quat::Identity()), 0.01f);
+
+    rb->SetFreezeRotation(false);
+    rb->AddTorque(Vector3(0, 0, 0.05f), ForceMode::Impulse);
+    Frames(10);
+    EXPECT_GT(Quat::Angle(rb->GetRotation(), Quat::Identity()), 1.0f);
+}
+
+TEST_F(PhysicsScene, KinematicBodyIsNotPushedButPushes)
+{
+    Rigidbody* wall = Ball("wall", Vector3(0, 0, 0), 0.5f, true);
+    wall->SetKinematic(true);
+    Rigidbody* ball = Ball("ball", Vector3(-2, 0, 0), 0.25f, false);
+    Frames(1);
+    ball->SetVelocity(Vector3(10, 0, 0));
+    wall->AddForce(Vector3(0, 100, 0), ForceMode::Impulse);
+    Frames(30);
+    EXPECT_LT(glm::length(wall->GetPosition()), 1e-5f);  // neither gravity, forces nor the hit moved it
+    EXPECT_LT(ball->GetVelocity().x, 0.0f);              // the ball bounced off
+    EXPECT_LT(ball->GetPosition().x, -0.7f);
+
+    // Moved from code, the kinematic body shoves the resting ball aside.
+    ball->SetVelocity(Vector3(0.0f));
+    ball->SetPosition(Vector3(1.0f, 0, 0));
+    for (int i = 0; i < 25; ++i) {
+        wall->MovePosition(wall->GetPosition() + Vector3(0.1f, 0, 0));
+        Frames(1);
+    }
+    EXPECT_NEAR(wall->GetTransform()->GetPosition().x, 2.5f, 1e-4f);
+    EXPECT_GT(ball->GetPosition().x, 2.5f + 0.7f);
+}
+
+TEST_F(PhysicsScene, ForceModesScaleAsDocumented)
+{
+    struct Case {
+        ForceMode mode;
+        float expectedVelocity;  // after one step of a 2 kg body given 10 along x
+    };
+    const Case cases[] = {
+        {ForceMode::Force, 10.0f / 2.0f * FRAME},
+        {ForceMode::Acceleration, 10.0f * FRAME},
+        {ForceMode::Impulse, 10.0f / 2.0f},
+        {ForceMode::VelocityChange, 10.0f},
+    };
+    for (const Case& c : cases) {
+        Rigidbody* rb = Ball("ball", Vector3(0, 20, 0), 0.25f, false);
+        rb->SetMass(2.0f);
+        Frames(1);
+        rb->AddForce(Vector3(10, 0, 0), c.mode);
+        Frames(1);
+        EXPECT_NEAR(rb->GetVelocity().x, c.expectedVelocity, 1e-4f) << static_cast<int>(c.mode);
+        Object::Destroy(rb->GetGameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(PhysicsScene, GravityFlagAndWorldGravity)
+{
+    Rigidbody* falling = Ball("falling", Vector3(0, 10, 0));
+    Rigidbody* floating = Ball("floating", Vector3(5, 10, 0), 0.25f, false);
+    Physics::SetGravity(Vector3(0, -2, 0));
+    Frames(50);
+    EXPECT_NEAR(falling->GetVelocity().y, -2.0f, 0.05f);
+    EXPECT_NEAR(floating->GetPosition().y, 10.0f, 1e-5f);
+}
+
+TEST_F(PhysicsScene, MovingTheTransformTeleportsTheBody)
+{
+    Rigidbody* rb = Ball("ball", Vector3(0, 0, 0), 0.25f, false);
+    Frames(1);
+    rb->SetVelocity(Vector3(1, 0, 0));
+    rb->GetTransform()->SetPosition(Vector3(0, 0, 10));
+    Frames(1);
+    EXPECT_NEAR(rb->GetPosition().z, 10.0f, 1e-5f);
+    EXPECT_NEAR(rb->GetPosition().x, FRAME, 1e-5f);  // the velocity survives the teleport
+
+    rb->SetPosition(Vector3(0, 0, -10));  // takes effect at once, also for rays
+    EXPECT_NEAR(rb->GetTransform()->GetPosition().z, -10.0f, 1e-6f);
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast(Vector3(0, 5, -10), Vector3(0, -1, 0), 10.0f, Physics::ALL_LAYERS, hit));
+}
