@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/math/Quat.h"
+#include "engine/render/Light.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TextMesh.h"
+
+using namespace engine;
+
+namespace {
+
+template <class T> bool Listed(const std::vector<T*>& list, const T* item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+}  // namespace
+
+TEST(Renderer, PropertyBlockValuesReachTheRendererAndOverrideTheMaterial)
+{
+    World world;
+    auto* body = GameObject::Create("Body")->AddComponent<MeshRenderer>();
+    body->GetMaterial().SetFloat("_Dead", 1.0f);
+    body->GetMaterial().SetFloat("_Active", 0.2f);
+
+    MaterialPropertyBlock props;
+    props.SetFloat("_Active", 0.5f);
+    body->SetPropertyBlock(props);
+    EXPECT_FLOAT_EQ(body->ResolveFloat("_Active"), 0.5f);  // block over material
+    EXPECT_FLOAT_EQ(body->ResolveFloat("_Dead"), 1.0f);    // material where the block is silent
+    EXPECT_FLOAT_EQ(body->ResolveFloat("_Missing", -1.0f), -1.0f);
+
+    // The renderer keeps a copy: later edits show only when applied again.
+    props.SetFloat("_Active", 0.9f);
+    EXPECT_FLOAT_EQ(body->ResolveFloat("_Active"), 0.5f);
+    body->SetPropertyBlock(props);
+    EXPECT_FLOAT_EQ(body->ResolveFloat("_Active"), 0.9f);
+
+    MaterialPropertyBlock read;
+    body->GetPropertyBlock(read);
+    EXPECT_FLOAT_EQ(read.GetFloat("_Active"), 0.9f);
+
+    props.Clear();
+    body->SetPropertyBlock(props);
+    EXPECT_FALSE(body->HasPropertyBlock());
+    EXPECT_FLOAT_EQ(body->ResolveFloat("_Active"), 0.2f);
+}
+
+TEST(Shader, GlobalFloatsBelongToTheWorld)
+{
+    {
+        World world;
+        EXPECT_FALSE(Shader::HasGlobalFloat("BlinkFX"));
+        Shader::SetGlobalFloat("BlinkFX", 0.7f);
+        EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("BlinkFX"), 0.7f);
+        auto* r = GameObject::Create()->AddComponent<MeshRenderer>();
+        EXPECT_FLOAT_EQ(r->ResolveFloat("BlinkFX"), 0.7f);  // the global is the last fallback
+        Shader::SetGlobalFloat("BlinkFX", 0.1f);
+        EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("BlinkFX"), 0.1f);
+    }
+    World fresh;
+    EXPECT_FLOAT_EQ(Shader::GetGlobalFloat("BlinkFX"), 0.0f);
+}
+
+TEST(RenderScene, ListsFollowEnablingActivationMeshChangesAndDestroy)
+{
+    World world;
+    MeshRenderer* r[3];
+    for (auto*& m : r) m = GameObject::Create()->AddComponent<MeshRenderer>();
+    const RenderScene& scene = *RenderScene::Find();
+    EXPECT_EQ(scene.MeshRenderers(PrimitiveMesh::Box).size(), 3u);
+
+    r[1]->SetEnabled(false);
+    r[0]->GetGameObject()->SetActive(false);
+    EXPECT_EQ(scene.MeshRenderers(PrimitiveMesh::Box), std::vector<MeshRenderer*>{r[2]});
+
+    r[2]->SetMesh(PrimitiveMesh::Sphere);
+    EXPECT_TRUE(scene.MeshRenderers(PrimitiveMesh::Box).empty());
+    EXPECT_TRUE(Listed(scene.MeshRenderers(PrimitiveMesh::Sphere), r[2]));
+
+    r[1]->SetEnabled(true);
+    r[0]->GetGameObject()->SetActive(true);
+    r[1]->SetMesh(PrimitiveMesh::Sphere);  // changed while listed: moves
+    r[0]->SetEnabled(false);
+    r[0]->SetMesh(PrimitiveMesh::Cone);    // changed while unlisted: listed by its new mesh later
+    r[0]->SetEnabled(true);
+    EXPECT_EQ(scene.MeshRenderers(PrimitiveMesh::Sphere).size(), 2u);
+    EXPECT_EQ(scene.MeshRenderers(PrimitiveMesh::Cone), std::vector<MeshRenderer*>{r[0]});
+
+    Object::Destroy(r[2]->GetGameObject());
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(scene.MeshRenderers(PrimitiveMesh::Sphere), std::vector<MeshRenderer*>{r[1]});
+
+    auto* text = GameObject::Create("Count")->AddComponent<TextMesh>();
+    text->SetText("12");
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->GetTransform()->SetRotation(Quat::Euler(90, 0, 0));
+    EXPECT_TRUE(Listed(scene.TextMeshes(), text));
+    EXPECT_TRUE(Listed(scene.Lights(), sun));
+    EXPECT_NEAR(sun->Direction().y, -1.0f, 1e-5f);  // pitched down 90: shining straight down
+}
+
+TEST(SkinnedMeshRenderer, DrawsThePoseOfTheAnimatorAbove)
+{
+    World world;
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddParameter("BlendRun", AnimatorParameterType::Float, 1.0f);
+    AnimatorState run;
+    run.name = "Run";
+    run.motion = HumanoidMotion::Run;
+    controller->AddState(run);
+
+    GameObject* character = GameObject::Create("Character");
+    auto* body = GameObject::Create("Body", character->GetTransform())->AddComponent<SkinnedMeshRenderer>();
+    EXPECT_EQ(body->GetAnimator(), nullptr);
+    EXPECT_EQ(body->GetPose().rotations, HumanoidPose::Rest().rotations);
+
+    auto* animator = character->AddComponent<Animator>();  // added after the body
+    animator->SetController(controller);
+    animator->Play("Run", 0, 0.2f);
+    world.Tick(1.0f / 60.0f);
+    EXPECT_EQ(body->GetAnimator(), animator);
+    EXPECT_EQ(body->GetPose().rotations, animator->GetPose().rotations);
+    EXPECT_GT(Quat::Angle(body->GetPose()[HumanoidBone::UpperLegL], Quat::Identity()), 10.0f);
+    EXPECT_TRUE(Listed(RenderScene::Find()->SkinnedMeshRenderers(), body));
+}
