@@ -77,9 +77,26 @@ bool ParseComponent(const nlohmann::json& j, PrefabNode::ComponentEntry& entry, 
         if (!j["enabled"].is_boolean()) return ctx.Expected("a boolean", j["enabled"]);
         entry.enabled = j["enabled"].get<bool>();
     }
-    entry.fields = j;
-    entry.fields.erase("type");
-    entry.fields.erase("enabled");
+    // Fields sit beside "type", or inside "fields" for a component with a field named "type".
+    std::unique_ptr<LoadContext::Scope> inFields;
+    if (j.contains("fields")) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields") {
+                LoadContext::Scope s(ctx, it.key());
+                return ctx.Fail("with \"fields\", every field goes inside it");
+            }
+        }
+        if (!j["fields"].is_object()) {
+            LoadContext::Scope s(ctx, "fields");
+            return ctx.Expected("an object of fields", j["fields"]);
+        }
+        entry.fields = j["fields"];
+        inFields = std::make_unique<LoadContext::Scope>(ctx, "fields");
+    } else {
+        entry.fields = j;
+        entry.fields.erase("type");
+        entry.fields.erase("enabled");
+    }
     entry.jsonPath = SplitPath(ctx.Path());
     // Check every key names a field; values are checked when an instance reads them.
     bool ok = true;
@@ -355,9 +372,7 @@ nlohmann::json SerializeTree(const GameObject* root, SaveContext& ctx)
             Log::Warning(std::string("copy of '") + root->GetName() + "' leaves out an unregistered component");
             continue;
         }
-        nlohmann::json cj = info->WriteFields(c.get(), ctx);
-        cj["type"] = info->name;
-        cj["enabled"] = c->IsEnabled();
+        nlohmann::json cj = {{"type", info->name}, {"enabled", c->IsEnabled()}, {"fields", info->WriteFields(c.get(), ctx)}};
         j["components"].push_back(std::move(cj));
     }
     j["children"] = nlohmann::json::array();

@@ -56,7 +56,7 @@ struct PrefabNode {
 /// A template: a tree of objects loaded from JSON, instantiated any number of times.
 /// Format: {"name", "tag", "layer" (name or index), "active", "position", "rotation"
 /// (Euler degrees or quaternion), "scale", "components": [{"type": "X", "enabled": b,
-/// <fields>}], "children": [...]}; a child may instead be {"template": "path.json",
+/// <fields>} or {"type": "X", "fields": {...}}], "children": [...]}; a child may instead be {"template": "path.json",
 /// <any of the object values>, "overrides": [{"path": "A/B", "type": "X", "index": 0,
 /// "fields": {...}}], "components": [...], "children": [...]}.
 class Prefab {

@@ -1,0 +1,191 @@
+#include "crowd/PlayerSystem.h"
+
+#include <algorithm>
+
+#include "crowd/HealthSystem.h"
+#include "crowd/Player.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Vector.h"
+#include "engine/physics/Collider.h"
+#include "game/GameAssets.h"
+#include "game/GameEvents.h"
+#include "game/GameManager.h"
+#include "game/IFinish.h"
+#include "utils/FunctionTimer.h"
+
+using engine::Input;
+using engine::Mathf;
+
+engine::Event<> PlayerSystem::OnFight;
+engine::Event<> PlayerSystem::OnMove;
+
+PlayerSystem::PlayerSystem() : _speedDefaultX(85.0f) {}
+
+void PlayerSystem::Reflect(engine::FieldList<PlayerSystem>& f)
+{
+    f.Field("_playerSettings", &PlayerSystem::_playerSettings).Field("_blickPlayerFX", &PlayerSystem::_blickPlayerFX);
+}
+
+void PlayerSystem::Start()
+{
+    OnDead.Add(this, &PlayerSystem::OnPlayerDead);
+    OnFight.Add(this, &PlayerSystem::SetStateFight);
+    OnMove.Add(this, &PlayerSystem::SetStateMove);
+    OnMove.Add(this, &PlayerSystem::Move);
+    _subscribed = true;
+    _deathplayerList.clear();
+    if (_playerSettings) _playerSettings->SpeedRight(_speedDefaultX);
+}
+
+void PlayerSystem::OnDestroy()
+{
+    if (!_subscribed) return;
+    OnDead.Remove(this, &PlayerSystem::OnPlayerDead);
+    OnFight.Remove(this, &PlayerSystem::SetStateFight);
+    OnMove.Remove(this, &PlayerSystem::SetStateMove);
+    OnMove.Remove(this, &PlayerSystem::Move);
+}
+
+glm::vec3 PlayerSystem::_movementVector()
+{
+    const float speedPoint = _playerSettings ? _playerSettings->SpeedPoint() : 0.0f;
+    if (Input::GetMouseButtonDown(0)) {
+        _speed = speedPoint;
+    } else if (Input::GetMouseButton(0)) {
+        _speed = Mathf::Lerp(_speed, 3.0f * speedPoint, 0.05f);
+        _desiredMovementPosition = glm::vec3(0, 0, 1) * _speed * engine::Time::DeltaTime();
+        OnStateChanged.Invoke(this, State::Move);
+    } else {
+        _speed = speedPoint;
+        _desiredMovementPosition = glm::vec3(0.0f);
+        OnStateChanged.Invoke(this, State::Normal);
+    }
+    return _desiredMovementPosition;
+}
+
+void PlayerSystem::FixedUpdate()
+{
+    if (_state == State::Move) Steering();
+    // State::Bezier: road-turn steering drives the leader through its BezierMoveTurn.
+}
+
+void PlayerSystem::Steering()
+{
+    if (!_playerSettings) return;
+    engine::Transform* t = GetTransform();
+    const glm::vec3 position = t->GetPosition();
+    if (Input::TouchCount() >= 2) {
+        _tx = position.x;
+        return;
+    }
+    if (Input::GetMouseButtonDown(0)) {
+        _mousePos = Input::MousePosition();
+        _x = _xOld = _mousePos.x;
+        _tx = position.x;
+    } else if (Input::GetMouseButton(0)) {
+        _mousePos = Input::MousePosition();
+        _x = _mousePos.x;
+        const float clamp = _playerSettings->SpeedRight();
+        _dx = std::clamp(_x - _xOld, -clamp, clamp);
+        _playerSettings->SpeedRight(Mathf::Lerp(_playerSettings->SpeedRight(), 2.0f * _speedDefaultX, 0.1f));
+        _xOld = _x;
+        const float width = static_cast<float>(Input::ScreenWidth());
+        _tx = std::clamp(_tx + _dx * _playerSettings->SideSpeed() / width, -_playerSettings->ClampX(),
+                         _playerSettings->ClampX());
+    } else {
+        _xOld = _x;
+        _tx = position.x;
+        _playerSettings->SpeedRight(25.0f);
+    }
+    const glm::vec3 target(_tx, position.y, position.z + _movementVector().z);
+    t->SetPosition(engine::Vector::Slerp(position, target, 5.0f * engine::Time::DeltaTime()));
+}
+
+void PlayerSystem::Move()
+{
+    _speed = _playerSettings ? _playerSettings->SpeedPoint() : 0.0f;
+    _tx = GetTransform()->GetPosition().x;
+}
+
+void PlayerSystem::OnTriggerEnter(engine::Collider& other)
+{
+    if (_state == State::Win) return;
+    IFinish* finish = other.GetGameObject()->GetComponent<IFinish>();
+    if (finish == nullptr) return;
+    finish->OnFinishGame();
+    _state = State::Win;
+    GameEvents::OnStopGame.Invoke();
+    for (const auto& ref : GameManager::PlayersGame) {
+        Player* player = ref.Get();
+        if (player == nullptr) continue;
+        if (engine::Animator* anim = player->GetAnimator()) {
+            anim->SetTrigger("Dance");
+            anim->SetBool("isRun", false);
+        }
+        if (engine::Rigidbody* body = player->GetRigidbody()) body->SetKinematic(true);
+    }
+    Brisklane::FunctionTimer::Create([] { GameEvents::OnGameWin.Invoke(); }, 3.0f);
+}
+
+void PlayerSystem::OnPlayerDead(Player* player)
+{
+    if (_state == State::Normal) return;
+    _deathplayerList.emplace_back(player);
+    auto& live = GameManager::PlayersGame;
+    for (auto it = live.begin(); it != live.end(); ++it) {
+        if (it->Get() == player) {
+            live.erase(it);
+            break;
+        }
+    }
+    if (!live.empty()) return;
+    _state = State::Normal;
+    engine::Ref<PlayerSystem> self(this);
+    Brisklane::FunctionTimer::Create(
+        [self] {
+            GameEvents::OnGameLose.Invoke();
+            if (self) self->LoseGame();
+        },
+        3.0f);
+}
+
+void PlayerSystem::LoseGame()
+{
+    _state = State::Normal;
+    engine::Ref<PlayerSystem> self(this);
+    Brisklane::FunctionTimer::Create(
+        [self] {
+            if (!self) return;
+            for (const auto& ref : self->_deathplayerList) {
+                if (Player* p = ref.Get()) p->DestoyPlayer();
+            }
+        },
+        1.0f, "DeathPlayer");
+}
+
+Player* PlayerSystem::CreatePlayer(int maxHealth, engine::Transform* followTarget, const glm::vec3& positionSpawn,
+                                   float crossFadeTime, State state)
+{
+    GameAssets* assets = GameAssets::Instance();
+    if (assets == nullptr || !assets->PfPlayerTransform) return nullptr;
+    engine::GameObject* instance = engine::Instantiate(*assets->PfPlayerTransform, positionSpawn, glm::quat(1, 0, 0, 0));
+    if (instance == nullptr) return nullptr;
+    auto healthSystem = std::make_shared<HealthSystem>(maxHealth);
+    Player* player = instance->GetComponentInChildren<Player>(true);
+    if (player == nullptr) return nullptr;
+    player->Setup(healthSystem, followTarget, state, crossFadeTime);
+    return player;
+}
+
+void PlayerSystem::CreateBlinkFX()
+{
+    if (!_blickPlayerFX) return;
+    engine::Instantiate(*_blickPlayerFX, GetTransform()->GetPosition(), glm::quat(1, 0, 0, 0), GetTransform());
+}
+
+THRONG_REGISTER_COMPONENT(PlayerSystem, "PlayerSystem")
