@@ -24,6 +24,12 @@
 #include "engine/vcam/CameraBrain.h"
 #include "engine/vcam/VirtualCamera.h"
 
+// The replacement pair below is malloc/free underneath; GCC cannot see that operator new
+// here is ours and warns about every inlined delete.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 std::atomic<long long> g_allocations{0};
 }
