@@ -23,9 +23,15 @@ void BoxCollider::SetSize(const Vector3& size)
     ShapeChanged();
 }
 
-std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const Vector3& scale) const
+Collider::ShapeKey BoxCollider::KeyOf(const Vector3& scale) const
 {
     const Vector3 half = glm::max(glm::abs(_size) * scale * 0.5f, Vector3(MIN_HALF_EXTENT));
+    return ShapeKey{1, half.x, half.y, half.z};
+}
+
+std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const ShapeKey& key) const
+{
+    const Vector3 half(key.a, key.b, key.c);
     auto box = std::make_unique<btBoxShape>(ToBt(half));
     // Bullet's margin lies inside the box; keep it small against small boxes so that the
     // rounded corners stay a minor part of the shape.

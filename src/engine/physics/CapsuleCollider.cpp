@@ -54,11 +54,18 @@ void CapsuleCollider::WorldDimensions(const Vector3& scale, float& radius, float
     halfSegment = std::max(std::fabs(_height) * s[axis] * 0.5f - radius, 0.0f);
 }
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const Vector3& scale) const
+Collider::ShapeKey CapsuleCollider::KeyOf(const Vector3& scale) const
 {
     float radius, halfSegment;
     WorldDimensions(scale, radius, halfSegment);
-    switch (std::clamp(_direction, 0, 2)) {
+    return ShapeKey{3 + std::clamp(_direction, 0, 2), radius, halfSegment, 0.0f};
+}
+
+std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const ShapeKey& key) const
+{
+    const float radius = key.a;
+    const float halfSegment = key.b;
+    switch (key.kind - 3) {
     case 0: return std::make_unique<btCapsuleShapeX>(radius, halfSegment * 2.0f);
     case 2: return std::make_unique<btCapsuleShapeZ>(radius, halfSegment * 2.0f);
     default: return std::make_unique<btCapsuleShape>(radius, halfSegment * 2.0f);

@@ -19,7 +19,8 @@ public:
     void SetDirection(int axis);
 
 protected:
-    std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const override;
+    ShapeKey KeyOf(const Vector3& scale) const override;
+    std::unique_ptr<btCollisionShape> CreateShape(const ShapeKey& key) const override;
     Bounds ComputeBounds(const Matrix4x4& localToWorld, const Vector3& lossyScale) const override;
 
 private:

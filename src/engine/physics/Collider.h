@@ -49,8 +49,16 @@ public:
 
 protected:
     Collider();
-    /// The shape at the world scale `scale` (absolute values), centred on its local origin.
-    virtual std::unique_ptr<btCollisionShape> CreateShape(const Vector3& scale) const = 0;
+    /// Identifies a shape: colliders whose keys are equal share one Bullet shape.
+    struct ShapeKey {
+        int kind = 0;
+        float a = 0.0f, b = 0.0f, c = 0.0f;
+        auto operator<=>(const ShapeKey&) const = default;
+    };
+    /// The key of this collider's shape at the world scale `scale` (absolute values).
+    virtual ShapeKey KeyOf(const Vector3& scale) const = 0;
+    /// The shape of `key` (made by this collider's KeyOf), centred on its local origin.
+    virtual std::unique_ptr<btCollisionShape> CreateShape(const ShapeKey& key) const = 0;
     /// World bounds of the shape under the object's local-to-world matrix.
     virtual Bounds ComputeBounds(const Matrix4x4& localToWorld, const Vector3& lossyScale) const = 0;
     /// Subclasses call this after a change of their dimensions.
@@ -64,7 +72,7 @@ private:
 
     PhysicsSystem* _system = nullptr;
     Rigidbody* _body = nullptr;                 // owner while attached to a rigidbody
-    std::unique_ptr<btCollisionShape> _shape;   // built at _shapeScale
+    std::shared_ptr<btCollisionShape> _shape;   // built at _shapeScale, shared with equal colliders
     std::unique_ptr<btRigidBody> _object;       // own object: static, kinematic or a body's trigger
     std::unique_ptr<btCollisionObject> _rayCopy; // static solid colliders: copy in the ray world
     Vector3 _shapeScale{1.0f};

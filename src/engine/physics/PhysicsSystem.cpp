@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/GameObject.h"
@@ -96,7 +97,11 @@ struct PhysicsSystem::Bullet {
 };
 
 struct PhysicsSystem::RayCallback final : btCollisionWorld::RayResultCallback {
-    explicit RayCallback(std::uint32_t layerMask) : mask(layerMask) {}
+    explicit RayCallback(std::uint32_t layerMask) : mask(layerMask)
+    {
+        // The default sub-simplex cast misses long boxes (road strips) far from their centre.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
@@ -294,6 +299,7 @@ Rigidbody* PhysicsSystem::OwnerOf(const Collider& c) const
 void PhysicsSystem::JoinBody(Rigidbody& rb)
 {
     Transform* t = rb.GetTransform();
+    rb._transform = t;
     rb._id = ++_nextBodyId;
     if (!rb._empty) rb._empty = std::make_unique<btEmptyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(rb._mass, nullptr, rb._empty.get(), btVector3(0.1f, 0.1f, 0.1f));
@@ -347,7 +353,7 @@ void PhysicsSystem::JoinCollider(Collider& c)
         _dirty = true;
         return;
     }
-    std::vector<std::unique_ptr<btCollisionShape>> retired;
+    std::vector<std::shared_ptr<btCollisionShape>> retired;
     EnsureShape(c, retired);
     c._listIndex = static_cast<int>(_statics.size());
     _statics.push_back(&c);
@@ -480,12 +486,23 @@ void PhysicsSystem::RefreshAllFilters()
 // ---------------------------------------------------------------------------------------
 // Shapes and Bullet objects
 
-bool PhysicsSystem::EnsureShape(Collider& c, std::vector<std::unique_ptr<btCollisionShape>>& retired)
+bool PhysicsSystem::EnsureShape(Collider& c, std::vector<std::shared_ptr<btCollisionShape>>& retired)
 {
     const Vector3 scale = glm::abs(c.GetTransform()->GetLossyScale());
     if (c._shape && !c._shapeDirty && SameScale(scale, c._shapeScale)) return false;
     if (c._shape) retired.push_back(std::move(c._shape));
-    c._shape = c.CreateShape(scale);
+    const Collider::ShapeKey key = c.KeyOf(scale);
+    const std::array<float, 4> k{static_cast<float>(key.kind), key.a, key.b, key.c};
+    std::weak_ptr<btCollisionShape>& cached = _shapes[k];
+    c._shape = cached.lock();
+    if (!c._shape) {
+        c._shape = std::shared_ptr<btCollisionShape>(c.CreateShape(key));
+        cached = c._shape;
+        if (_shapes.size() > 2 * _shapesAtLastSweep + 64) {
+            std::erase_if(_shapes, [](const auto& e) { return e.second.expired(); });
+            _shapesAtLastSweep = _shapes.size();
+        }
+    }
     c._shapeScale = scale;
     c._shapeDirty = false;
     return true;
@@ -549,7 +566,7 @@ void PhysicsSystem::RemoveRayCopy(Collider& c)
 
 void PhysicsSystem::RebuildStandalone(Collider& c)
 {
-    std::vector<std::unique_ptr<btCollisionShape>> retired;
+    std::vector<std::shared_ptr<btCollisionShape>> retired;
     c._shapeDirty = true;
     EnsureShape(c, retired);
     RemoveStandalone(c);
@@ -594,7 +611,7 @@ void PhysicsSystem::RebuildBody(Rigidbody& rb)
 {
     if (!rb._inWorld) return;
     btRigidBody* b = rb._body.get();
-    std::vector<std::unique_ptr<btCollisionShape>> retired;
+    std::vector<std::shared_ptr<btCollisionShape>> retired;
     rb._lossyScale = rb.GetTransform()->GetLossyScale();
     bool compound = rb._solids.size() > 1;
     std::uint32_t group = 0, mask = 0;
@@ -701,7 +718,7 @@ void PhysicsSystem::PreStep(float dt)
 {
     for (Rigidbody* rb : _bodies) {
         btRigidBody* b = rb->_body.get();
-        Transform* t = rb->GetTransform();
+        Transform* t = rb->_transform;
         if (t->Version() != rb->_syncedVersion) {
             // Code or an animation moved the object (or an ancestor): follow it.
             const btTransform pose = ToBtTransform(t->GetPosition(), t->GetRotation());
@@ -783,7 +800,7 @@ void PhysicsSystem::PostStep()
         rb->_hasMovePosition = rb->_hasMoveRotation = false;
         // Bullet puts an island to sleep before integrating it, so a sleeping body did not move.
         if (!moved) continue;
-        Transform* t = rb->GetTransform();
+        Transform* t = rb->_transform;
         const btTransform& pose = b->getWorldTransform();
         // Colliders on the object or its direct children only change relative to the body
         // through their own setters: keep them in sync across this write.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -105,7 +106,7 @@ private:
     void RemoveRayCopy(Collider& collider);
     void RebuildStandalone(Collider& collider);
     void MakeKinematic(Collider& collider);
-    bool EnsureShape(Collider& collider, std::vector<std::unique_ptr<btCollisionShape>>& retired);
+    bool EnsureShape(Collider& collider, std::vector<std::shared_ptr<btCollisionShape>>& retired);
     void UpdateOffset(const Rigidbody& body, Collider& collider);
     void PlaceTriggers(Rigidbody& body);
     void RefreshAllFilters();
@@ -134,6 +135,10 @@ private:
     bool _aabbsStale = false;
     std::uint32_t _layersVersion = 0;
     int _nextBodyId = 0;
+
+    // Colliders of equal size share their Bullet shape (a crowd of members holds one).
+    std::map<std::array<float, 4>, std::weak_ptr<btCollisionShape>> _shapes;
+    std::size_t _shapesAtLastSweep = 0;
 
     std::vector<PairEntry> _current;
     std::vector<PairEntry> _previous;

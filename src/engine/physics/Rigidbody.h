@@ -17,6 +17,7 @@ namespace engine {
 
 class Collider;
 class PhysicsSystem;
+class Transform;
 
 /// A simulated body. The colliders on its object and on its children (down to the next
 /// Rigidbody) form its shape; the body's origin is the object's origin. Every physics step
@@ -92,6 +93,7 @@ private:
     bool _freezeRotation = false;
 
     PhysicsSystem* _system = nullptr;
+    Transform* _transform = nullptr;    // cached while in the world
     std::unique_ptr<btRigidBody> _body;
     std::unique_ptr<btCompoundShape> _compound;
     std::unique_ptr<btCollisionShape> _empty;

@@ -25,9 +25,14 @@ void SphereCollider::SetRadius(float radius)
     ShapeChanged();
 }
 
-std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const Vector3& scale) const
+Collider::ShapeKey SphereCollider::KeyOf(const Vector3& scale) const
 {
-    return std::make_unique<btSphereShape>(std::max(std::fabs(_radius) * MaxAxis(scale), MIN_RADIUS));
+    return ShapeKey{2, std::max(std::fabs(_radius) * MaxAxis(scale), MIN_RADIUS), 0.0f, 0.0f};
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const ShapeKey& key) const
+{
+    return std::make_unique<btSphereShape>(key.a);
 }
 
 Bounds SphereCollider::ComputeBounds(const Matrix4x4& m, const Vector3& lossyScale) const
