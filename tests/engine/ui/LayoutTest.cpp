@@ -17,24 +17,26 @@ void ExpectRect(const Rect& r, const Rect& expected, const char* what)
 struct LayoutCase {
     int width, height;
     float match;
-    Rect panel, bar, badge;
+    Rect panel, bar, badge, side;
 };
 
 }  // namespace
 
 // One layout at several screens: a full-screen panel, a bar stretched across the top with
-// side margins, and a badge pivoted at its lower-left corner inside the bar.
+// side margins, a badge pivoted at its lower-left corner inside the bar, and a side panel
+// stretched over the left half whose pivot sits off-centre.
 TEST(RectLayout, AnchorsStretchAndPivotPlaceAtAnyScreenSize)
 {
     const LayoutCase cases[] = {
         // The reference screen: canvas units are pixels.
-        {1080, 1920, 0.0f, {0, 0, 1080, 1920}, {50, 1670, 980, 200}, {550, 1790, 100, 50}},
+        {1080, 1920, 0.0f, {0, 0, 1080, 1920}, {50, 1670, 980, 200}, {550, 1790, 100, 50}, {10, 0, 520, 1880}},
         // Half the size: everything halves.
-        {540, 960, 0.0f, {0, 0, 540, 960}, {25, 835, 490, 100}, {275, 895, 50, 25}},
+        {540, 960, 0.0f, {0, 0, 540, 960}, {25, 835, 490, 100}, {275, 895, 50, 25}, {5, 0, 260, 940}},
         // A taller phone matched on width: scale 1, the top bar follows the top edge.
-        {1080, 2400, 0.0f, {0, 0, 1080, 2400}, {50, 2150, 980, 200}, {550, 2270, 100, 50}},
+        {1080, 2400, 0.0f, {0, 0, 1080, 2400}, {50, 2150, 980, 200}, {550, 2270, 100, 50}, {10, 0, 520, 2360}},
         // The same phone matched on height: scale 1.25, canvas 864 units wide.
-        {1080, 2400, 1.0f, {0, 0, 1080, 2400}, {62.5f, 2087.5f, 955, 250}, {552.5f, 2237.5f, 125, 62.5f}},
+        {1080, 2400, 1.0f, {0, 0, 1080, 2400}, {62.5f, 2087.5f, 955, 250}, {552.5f, 2237.5f, 125, 62.5f},
+         {12.5f, 0, 515, 2350}},
     };
     for (const LayoutCase& c : cases) {
         UiScene ui;
@@ -43,10 +45,12 @@ TEST(RectLayout, AnchorsStretchAndPivotPlaceAtAnyScreenSize)
         GameObject* panel = ui.AddRect("Panel", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         GameObject* bar = ui.AddRect("Bar", panel, {0, 1}, {1, 1}, {0, -50}, {-100, 200}, {0.5f, 1.0f});
         GameObject* badge = ui.AddRect("Badge", bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50}, {0, 0});
+        GameObject* side = ui.AddRect("Side", panel, {0, 0}, {0.5f, 1}, {10, 0}, {-20, -40}, {0, 0});
         const std::string at = std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match);
         ExpectRect(panel->GetComponent<RectTransform>()->GetScreenRect(), c.panel, ("panel " + at).c_str());
         ExpectRect(bar->GetComponent<RectTransform>()->GetScreenRect(), c.bar, ("bar " + at).c_str());
         ExpectRect(badge->GetComponent<RectTransform>()->GetScreenRect(), c.badge, ("badge " + at).c_str());
+        ExpectRect(side->GetComponent<RectTransform>()->GetScreenRect(), c.side, ("side " + at).c_str());
     }
 }
 
