@@ -58,19 +58,22 @@ TEST_F(Leader, HoldingAdvancesWithTheRampAndReleaseStopsAtOnce)
     Start();
     t.Press(540);
     t.Step();
+    const float speedPoint = leader->Settings()->SpeedPoint();
     // The frame of the press keeps the speed at SpeedPoint and moves nothing forward.
-    EXPECT_FLOAT_EQ(leader->Speed(), 5.0f);
+    EXPECT_FLOAT_EQ(leader->Speed(), speedPoint);
+    EXPECT_FLOAT_EQ(Pos().z, 0.0f);
+    t.Step();
+    const float firstStep = Pos().z;
     t.Step(50);
-    const float z1 = Pos().z;
-    EXPECT_GT(z1, 1.0f);
-    EXPECT_GT(leader->Speed(), 5.0f);
-    EXPECT_LE(leader->Speed(), 15.0f);
+    EXPECT_GT(Pos().z - firstStep, 50 * firstStep);  // the ramp speeds it up
+    EXPECT_GT(leader->Speed(), speedPoint);
+    EXPECT_LE(leader->Speed(), 3.0f * speedPoint);
     t.Release();
     t.Step();
     const float zStop = Pos().z;
     t.Step(20);
     EXPECT_NEAR(Pos().z, zStop, 1e-4f);
-    EXPECT_FLOAT_EQ(leader->Speed(), 5.0f);
+    EXPECT_FLOAT_EQ(leader->Speed(), leader->Settings()->SpeedPoint());
     EXPECT_NEAR(Pos().x, 0.0f, 1e-5f);
 }
 
