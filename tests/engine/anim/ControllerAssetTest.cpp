@@ -8,9 +8,11 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/LoadContext.h"
+#include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/math/Quat.h"
 
 using namespace engine;
 
@@ -115,4 +117,38 @@ TEST(ControllerAssets, MalformedControllersNameTheFaultyPath)
         EXPECT_NE(ctx.ErrorText().find(std::string(row.path) + ":"), std::string::npos)
             << "expected path " << row.path << " in: " << ctx.ErrorText();
     }
+}
+
+// Through the template loader: a hazard template animates its child once instantiated, and
+// a copy of the live object animates the same way.
+TEST(ControllerAssets, TemplateInstancesAnimateTheirChildren)
+{
+    World world;
+    LoadContext ctx("templates/test_saw.json");
+    auto prefab = Prefab::FromJson(nlohmann::json::parse(R"({
+        "name": "Saw",
+        "components": [{"type": "Animator", "controller": "controllers/saw.json"}],
+        "children": [{"name": "Blade", "position": [0, 0.5, 0],
+                      "components": [{"type": "MeshRenderer", "mesh": "Cylinder"}]}]})"),
+                                   ctx);
+    ASSERT_NE(prefab, nullptr) << ctx.ErrorText();
+    GameObject* saw = Instantiate(*prefab, Vector3(0, 0, 10), Quat::Identity());
+    ASSERT_NE(saw, nullptr);
+    GameObject* copy = Instantiate(saw, Vector3(3, 0, 10), Quat::Identity());
+    for (GameObject* g : {saw, copy}) {
+        auto* a = g->GetComponent<Animator>();
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->IsInState("Idle"));
+        a->Play("Play", 0, 0.5f);  // the far end of the sweep
+    }
+    world.Tick(0.0f);
+    for (GameObject* g : {saw, copy}) {
+        const Transform* blade = g->GetTransform()->Find("Blade");
+        EXPECT_NEAR(blade->GetLocalPosition().x, 1.5f, 1e-3f);
+    }
+
+    // "Idle" brings the blade back to where the template put it.
+    for (GameObject* g : {saw, copy}) g->GetComponent<Animator>()->SetTrigger("Idle");
+    world.Simulate(2.0f);
+    EXPECT_EQ(saw->GetTransform()->Find("Blade")->GetLocalPosition(), Vector3(0, 0.5f, 0));
 }
