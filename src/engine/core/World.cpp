@@ -66,6 +66,7 @@ void World::Tick(float frameDt)
     const float scaled = std::min(frameDt, t.maximumDeltaTime) * t.timeScale;
 
     _input.BeginFrame(t.unscaledTime);
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFrameStart(scaled);
 
     // Fixed steps on the accumulated scaled time.
     t.fixedTime = std::max(t.fixedTime, 0.0);

@@ -7,6 +7,8 @@ namespace engine {
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    /// At the start of each frame, right after input is read, before any fixed step.
+    virtual void OnFrameStart(float /*deltaTime*/) {}
     /// Inside each fixed step, after every FixedUpdate (physics steps and reports contacts).
     virtual void OnFixedStep(float /*fixedDeltaTime*/) {}
     /// After LateUpdate, in ascending Order() (animators, then the camera brain).

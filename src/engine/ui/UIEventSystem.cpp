@@ -109,7 +109,7 @@ void SendClick(GameObject* g, const PointerEventData& d)
 
 }  // namespace
 
-void UIEventSystem::OnLateFrame(float)
+void UIEventSystem::OnFrameStart(float)
 {
     const InputSystem* input = InputSystem::Current();
     if (input == nullptr || !_routing) return;

@@ -18,10 +18,9 @@ class Selectable;
 /// Routes the primary pointer to the UI, once per frame, and keeps the World's canvases in
 /// drawing order. Created with the first enabled Canvas (World::GetOrAddSystem).
 ///
-/// Frame phase: OnLateFrame, first among the late systems (after LateUpdate, before the
-/// animators and the camera brain). The core has no hook before Update, so UI handlers
-/// (button clicks, drags) run after this frame's Update; what they change is seen from the
-/// next frame. IsPointerOverUI() raycasts when asked, so it is right during Update already.
+/// Frame phase: OnFrameStart, right after input is read and before the fixed steps, so
+/// UI handlers (button clicks, drags) run before this frame's FixedUpdate and Update see
+/// the press. IsPointerOverUI() raycasts when asked.
 ///
 /// Per press: the pointer-down goes to the nearest IPointerDownHandler from the topmost hit
 /// object upward; that object (or, if none, the nearest click handler) takes the press.
@@ -71,7 +70,7 @@ public:
     void RegisterCanvas(Canvas& canvas);
     void UnregisterCanvas(Canvas& canvas);
 
-    void OnLateFrame(float deltaTime) override;
+    void OnFrameStart(float deltaTime) override;
     /// Before the animators and the camera brain.
     int Order() const override { return -1000; }
 
