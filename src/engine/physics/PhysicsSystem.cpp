@@ -308,6 +308,7 @@ void PhysicsSystem::JoinBody(Rigidbody& rb)
     b->setUserIndex(KIND_BODY);
     b->setUserPointer(&rb);
     b->setUserIndex2(rb._id);
+    b->setUserIndex3(-1);
     const btTransform pose = ToBtTransform(t->GetPosition(), t->GetRotation());
     b->setWorldTransform(pose);
     b->setInterpolationWorldTransform(pose);
@@ -529,6 +530,7 @@ void PhysicsSystem::AddStandalone(Collider& c)
     }
     btRigidBody* o = c._object.get();
     o->setCollisionShape(c._shape.get());
+    o->setUserIndex3(c._slot);
     o->setUserIndex2(c._body != nullptr ? c._body->_id : 0);
     int flags = o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -640,6 +642,11 @@ void PhysicsSystem::RebuildBody(Rigidbody& rb)
     }
     if (rb._added) _bt->world.removeRigidBody(b);
     b->setCollisionShape(shape);
+    // Contacts of a body with one plain shape resolve to its collider without a lookup.
+    b->setUserIndex3(!rb._compound && !rb._solids.empty() ? rb._solids.front()->_slot : -1);
+    rb._childColliders = false;
+    for (const Collider* c : rb._solids) rb._childColliders |= c->GetGameObject() != rb.GetGameObject();
+    for (const Collider* c : rb._triggers) rb._childColliders |= c->GetGameObject() != rb.GetGameObject();
     rb.ApplyFlags();
     _bt->world.addRigidBody(b, static_cast<int>(group), static_cast<int>(mask));
     rb._added = true;
@@ -751,8 +758,10 @@ void PhysicsSystem::PreStep(float dt)
             }
             c->_syncedVersion = ct->Version();
         };
-        for (Collider* c : rb->_solids) checkChild(c);
-        for (Collider* c : rb->_triggers) checkChild(c);
+        if (rb->_childColliders) {
+            for (Collider* c : rb->_solids) checkChild(c);
+            for (Collider* c : rb->_triggers) checkChild(c);
+        }
         if (rb->_shapeDirty) RebuildBody(*rb);
         if (rb->_hasMovePosition || rb->_hasMoveRotation) {
             btTransform pose = b->getWorldTransform();
@@ -802,6 +811,12 @@ void PhysicsSystem::PostStep()
         if (!moved) continue;
         Transform* t = rb->_transform;
         const btTransform& pose = b->getWorldTransform();
+        if (!rb->_childColliders) {
+            t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            rb->_syncedVersion = t->Version();
+            PlaceTriggers(*rb);
+            continue;
+        }
         // Colliders on the object or its direct children only change relative to the body
         // through their own setters: keep them in sync across this write.
         std::uint32_t before[8];
@@ -838,6 +853,28 @@ void PhysicsSystem::CollectPairs()
         if (points == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        const int s0 = o0->getUserIndex3();
+        const int s1 = o1->getUserIndex3();
+        if (s0 >= 0 && s1 >= 0) {
+            // One collider on each side: the broadphase filter already applied their layers
+            // and kept bodies apart from themselves.
+            bool touching = false;
+            for (int j = 0; j < points && !touching; ++j) touching = Touching(m->getContactPoint(j));
+            if (!touching) continue;
+            const bool swap = s1 < s0;
+            const std::uint32_t sa = static_cast<std::uint32_t>(swap ? s1 : s0);
+            const std::uint32_t sb = static_cast<std::uint32_t>(swap ? s0 : s1);
+            PairEntry e;
+            e.key = (static_cast<std::uint64_t>(sa) << 32) | sb;
+            e.gens = (static_cast<std::uint64_t>(_slots[sa].gen) << 32) | _slots[sb].gen;
+            e.manifold = m;
+            e.a = _slots[sa].collider;
+            e.b = _slots[sb].collider;
+            e.aIsBody0 = !swap;
+            e.trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+            _current.push_back(e);
+            continue;
+        }
         const Collider* last0 = nullptr;
         const Collider* last1 = nullptr;
         for (int j = 0; j < points; ++j) {

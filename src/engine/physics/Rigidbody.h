@@ -114,6 +114,7 @@ private:
     bool _shapeDirty = false;
     bool _hasMovePosition = false;
     bool _hasMoveRotation = false;
+    bool _childColliders = false;     // some of its colliders sit on other objects
 };
 
 }  // namespace engine
