@@ -215,3 +215,31 @@ TEST_F(PhysicsScene, TouchingPairsAreCountedOncePerColliderPair)
     Frames(30);
     EXPECT_EQ(world.GetOrAddSystem<PhysicsSystem>().TouchingPairCount(), 20u);
 }
+
+TEST_F(PhysicsScene, TheCollisionMatrixCanChangeAtRunTime)
+{
+    const int enemy = LayerMask::NameToLayer("Enemy");
+    const int obstacle = LayerMask::NameToLayer("Obstacle");
+    ASSERT_FALSE(Physics::GetIgnoreLayerCollision(enemy, obstacle));
+    Ground("Road", -5.0f, LayerMask::NameToLayer("Road"));
+    StaticBox("Crate", Vector3(0, -0.5f, 0), Vector3(2, 1, 2), false, obstacle);
+    Rigidbody* ball = Ball("Ball", Vector3(0, 0.5f, 0), 0.25f, true, false, enemy);
+    Frames(50);
+    EXPECT_NEAR(ball->GetPosition().y, 0.25f, 0.02f);
+    Physics::IgnoreLayerCollision(enemy, obstacle);
+    Frames(100);
+    Physics::IgnoreLayerCollision(enemy, obstacle, false);  // the table is process-wide
+    EXPECT_NEAR(ball->GetPosition().y, -5.0f + 0.25f, 0.02f);
+}
+
+TEST_F(PhysicsScene, AStaticColliderMovedToAnotherLayerIsFoundThere)
+{
+    GameObject* box = StaticBox("Box", Vector3(0, 0, 0), Vector3(1, 1, 1), false, LayerMask::NameToLayer("Road"));
+    Frames(1);
+    RaycastHit hit;
+    const Vector3 from(0, 5, 0), down(0, -1, 0);
+    EXPECT_TRUE(Physics::Raycast(from, down, 10.0f, LayerMask::GetMask({"Road"}), hit));
+    box->SetLayer(LayerMask::NameToLayer("Water"));
+    EXPECT_FALSE(Physics::Raycast(from, down, 10.0f, LayerMask::GetMask({"Road"}), hit));
+    EXPECT_TRUE(Physics::Raycast(from, down, 10.0f, LayerMask::GetMask({"Water"}), hit));
+}
