@@ -723,6 +723,34 @@ void PhysicsSystem::OnFixedStep(float dt)
 
 void PhysicsSystem::PreStep(float dt)
 {
+    SyncPoses();
+    if (!_regrouped.empty()) {
+        // Colliders that moved to another body (or to none) re-enter the world where they
+        // now belong; then the poses are synced again with the new grouping.
+        for (Collider* c : _regrouped) {
+            Leave(*c);
+            RequestJoin(*c);
+        }
+        _regrouped.clear();
+        Flush();
+        SyncPoses();
+        _regrouped.clear();
+    }
+    for (Rigidbody* rb : _bodies) {
+        btRigidBody* b = rb->_body.get();
+        if (!rb->_isKinematic && b->isActive()) {
+            if (rb->_drag > 0.0f) b->setLinearVelocity(b->getLinearVelocity() * (1.0f / (1.0f + rb->_drag * dt)));
+            if (rb->_angularDrag > 0.0f) {
+                b->setAngularVelocity(b->getAngularVelocity() * (1.0f / (1.0f + rb->_angularDrag * dt)));
+            }
+        }
+        // Contacts report the velocity the bodies met with, before the solver resolved them.
+        rb->_stepVelocity = FromBt(b->getLinearVelocity());
+    }
+}
+
+void PhysicsSystem::SyncPoses()
+{
     for (Rigidbody* rb : _bodies) {
         btRigidBody* b = rb->_body.get();
         Transform* t = rb->_transform;
@@ -743,6 +771,10 @@ void PhysicsSystem::PreStep(float dt)
             if (c->GetGameObject() == rb->GetGameObject()) return;
             const Transform* ct = c->GetTransform();
             if (ct->Version() == c->_syncedVersion) return;
+            if (OwnerOf(*c) != rb) {
+                _regrouped.push_back(c);  // re-parented away from this body
+                return;
+            }
             const Vector3 oldPos = c->_offsetPosition;
             const Quaternion oldRot = c->_offsetRotation;
             UpdateOffset(*rb, *c);
@@ -774,19 +806,15 @@ void PhysicsSystem::PreStep(float dt)
             }
         }
         PlaceTriggers(*rb);
-        if (!rb->_isKinematic && b->isActive()) {
-            if (rb->_drag > 0.0f) b->setLinearVelocity(b->getLinearVelocity() * (1.0f / (1.0f + rb->_drag * dt)));
-            if (rb->_angularDrag > 0.0f) {
-                b->setAngularVelocity(b->getAngularVelocity() * (1.0f / (1.0f + rb->_angularDrag * dt)));
-            }
-        }
-        // Contacts report the velocity the bodies met with, before the solver resolved them.
-        rb->_stepVelocity = FromBt(b->getLinearVelocity());
     }
     for (std::size_t i = 0; i < _statics.size(); ++i) {
         Collider* c = _statics[i];
         const Transform* t = c->GetTransform();
         if (t->Version() == c->_syncedVersion) continue;
+        if (OwnerOf(*c) != nullptr) {
+            _regrouped.push_back(c);  // re-parented under a body
+            continue;
+        }
         Vector3 scale;
         const btTransform pose = ShapePose(*c, scale);
         c->_syncedVersion = t->Version();

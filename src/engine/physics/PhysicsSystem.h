@@ -112,6 +112,7 @@ private:
     void RefreshAllFilters();
 
     void PreStep(float dt);
+    void SyncPoses();
     void PostStep();
     void CollectPairs();
     void DiffPairs();
@@ -131,6 +132,7 @@ private:
     std::vector<Ref<Collider>> _pendingColliders;
     std::vector<Ref<Rigidbody>> _dirtyBodies;
     std::vector<Ref<Collider>> _dirtyColliders;
+    std::vector<Collider*> _regrouped;  // found re-parented during a sync
     bool _dirty = false;
     bool _aabbsStale = false;
     std::uint32_t _layersVersion = 0;

@@ -224,3 +224,26 @@ TEST(PhysicsRegistry, ComponentsListTheirSerializedFields)
         EXPECT_STREQ(made->TypeName(), c.type);
     }
 }
+
+TEST_F(PhysicsScene, ReparentedCollidersFollowTheirNewOwner)
+{
+    Rigidbody* carrier = Ball("Carrier", Vector3(0, 0, 0), 0.25f, false);
+    GameObject* cargo = StaticBox("Cargo", Vector3(3, 0, 0), Vector3(0.5f, 0.5f, 0.5f), false);
+    Frames(1);
+    cargo->GetTransform()->SetParent(carrier->GetTransform());  // picked up: now part of the body
+    Frames(1);
+    EXPECT_EQ(cargo->GetComponent<Collider>()->GetAttachedRigidbody(), carrier);
+    carrier->SetVelocity(Vector3(0, 0, 5));
+    Frames(50);
+    RaycastHit hit;
+    const float z = carrier->GetPosition().z;
+    ASSERT_GT(z, 4.0f);
+    ASSERT_TRUE(Physics::Raycast(Vector3(3, 5, z), Vector3(0, -1, 0), 10.0f, Physics::ALL_LAYERS, hit));
+    EXPECT_EQ(hit.collider->GetName(), "Cargo");
+
+    cargo->GetTransform()->SetParent(nullptr);  // dropped: static where it was let go
+    Frames(50);
+    EXPECT_EQ(cargo->GetComponent<Collider>()->GetAttachedRigidbody(), nullptr);
+    ASSERT_TRUE(Physics::Raycast(Vector3(3, 5, z), Vector3(0, -1, 0), 10.0f, Physics::ALL_LAYERS, hit));
+    EXPECT_EQ(hit.collider->GetName(), "Cargo");
+}
