@@ -211,7 +211,11 @@ TEST_F(PhysicsScene, ADestroyedBodyIsGoneFromContactsInTheSameStep)
 TEST_F(PhysicsScene, TouchingPairsAreCountedOncePerColliderPair)
 {
     Ground();
-    for (int i = 0; i < 20; ++i) Ball("b" + std::to_string(i), Vector3(static_cast<float>(i), 0.25f, 0));
+    for (int i = 0; i < 20; ++i) {
+        std::string name = "b";
+        name += std::to_string(i);  // (gcc 12 warns wrongly on "b" + to_string at -O2)
+        Ball(name, Vector3(static_cast<float>(i), 0.25f, 0));
+    }
     Frames(30);
     EXPECT_EQ(world.GetOrAddSystem<PhysicsSystem>().TouchingPairCount(), 20u);
 }
