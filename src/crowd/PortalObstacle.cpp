@@ -1,0 +1,74 @@
+#include "crowd/PortalObstacle.h"
+
+#include <algorithm>
+
+#include "crowd/Player.h"
+#include "crowd/PlayerSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/render/TextMesh.h"
+#include "game/GameManager.h"
+#include "utils/FunctionTimer.h"
+
+namespace {
+constexpr float SPAWN_SCATTER = 0.1f;
+constexpr float SPAWN_CROSS_FADE = 0.5f;
+
+// One new member around the member that touched the gate, where it is when the timer runs.
+void SpawnGateMember(const engine::Ref<engine::Transform>& takeObject, const engine::Ref<engine::Transform>& folowTarget)
+{
+    if (!takeObject) return;
+    GameManager* gm = GameManager::Instance();
+    if (gm == nullptr || !gm->PlayerSettings()) return;
+    const Brisklane::PlayerSettings& settings = *gm->PlayerSettings();
+    const glm::vec3 offset = engine::Random::InsideUnitSphere() * SPAWN_SCATTER;
+    const glm::vec3 at = takeObject->GetPosition();
+    const float x = std::clamp(at.x + offset.x, -settings.ClampX(), settings.ClampX());
+    const glm::vec3 position(x, at.y, at.z + offset.z);
+    Player* member =
+        PlayerSystem::CreatePlayer(settings.MaxXP(), folowTarget.Get(), position, SPAWN_CROSS_FADE, State::Spawn);
+    if (member != nullptr) GameManager::PlayersGame.emplace_back(member);
+}
+}  // namespace
+
+void PortalObstacle::Reflect(engine::FieldList<PortalObstacle>& f)
+{
+    f.Field("_triggetCOllider", &PortalObstacle::_triggetCOllider)
+        .Field("_fxPortal", &PortalObstacle::_fxPortal)
+        .Field("_isPlus", &PortalObstacle::_isPlus)
+        .Field("_addPlayer", &PortalObstacle::_addPlayer)
+        .Field("_text", &PortalObstacle::_text);
+}
+
+std::string PortalObstacle::Label(bool isPlus, int addPlayer)
+{
+    return (isPlus ? "+" : "x") + std::to_string(addPlayer);
+}
+
+void PortalObstacle::Start()
+{
+    if (_text) _text->SetText(Label(_isPlus, _addPlayer));
+}
+
+void PortalObstacle::TakeSubject(engine::Transform* takeObject, engine::Transform* folowTarget)
+{
+    for (const ColliderRef& c : _triggetCOllider) {
+        if (c) c->SetEnabled(false);
+    }
+    const int n = static_cast<int>(GameManager::PlayersGame.size());
+    const int count = _isPlus ? _addPlayer : n * _addPlayer - n;
+    if (folowTarget != nullptr) {
+        if (PlayerSystem* leader = folowTarget->GetGameObject()->GetComponent<PlayerSystem>()) leader->CreateBlinkFX();
+    }
+    const engine::Ref<engine::Transform> take(takeObject);
+    const engine::Ref<engine::Transform> follow(folowTarget);
+    // Spawning from a timer keeps the new bodies out of the contact handler that fired the gate.
+    for (int i = 0; i < count; ++i) {
+        Brisklane::FunctionTimer::Create([take, follow] { SpawnGateMember(take, follow); }, 0.0f);
+    }
+    GetGameObject()->SetActive(false);
+    if (_fxPortal) _fxPortal->SetActive(false);
+}
+
+THRONG_REGISTER_COMPONENT(PortalObstacle, "PortalObstacle")

@@ -1,0 +1,5 @@
+#include "hazards/BallObstacle.h"
+
+void BallObstacle::Reflect(engine::FieldList<BallObstacle>& f) { f.Field("_hitDamage", &BallObstacle::_hitDamage); }
+
+THRONG_REGISTER_COMPONENT(BallObstacle, "BallObstacle")

@@ -1,0 +1,12 @@
+#include "hazards/JumpingSphereObstacle.h"
+
+#include "engine/anim/Animator.h"
+
+void JumpingSphereObstacle::Reflect(engine::FieldList<JumpingSphereObstacle>& f)
+{
+    f.Field("_animator", &JumpingSphereObstacle::_animator)
+        .Field("_delayAnimation", &JumpingSphereObstacle::_delayAnimation)
+        .Field("_hitDamage", &JumpingSphereObstacle::_hitDamage);
+}
+
+THRONG_REGISTER_COMPONENT(JumpingSphereObstacle, "JumpingSphereObstacle")

@@ -1,0 +1,12 @@
+#include "hazards/PearObstacle.h"
+
+#include "engine/anim/Animator.h"
+
+void PearObstacle::Reflect(engine::FieldList<PearObstacle>& f)
+{
+    f.Field("_animator", &PearObstacle::_animator)
+        .Field("_delayAnimation", &PearObstacle::_delayAnimation)
+        .Field("_hitDamage", &PearObstacle::_hitDamage);
+}
+
+THRONG_REGISTER_COMPONENT(PearObstacle, "PearObstacle")

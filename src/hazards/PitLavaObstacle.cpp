@@ -1,0 +1,5 @@
+#include "hazards/PitLavaObstacle.h"
+
+void PitLavaObstacle::Reflect(engine::FieldList<PitLavaObstacle>& f) { f.Field("_hitDamage", &PitLavaObstacle::_hitDamage); }
+
+THRONG_REGISTER_COMPONENT(PitLavaObstacle, "PitLavaObstacle")

@@ -1,0 +1,5 @@
+#include "hazards/SpikeObstacle.h"
+
+void SpikeObstacle::Reflect(engine::FieldList<SpikeObstacle>& f) { f.Field("_hitDamage", &SpikeObstacle::_hitDamage); }
+
+THRONG_REGISTER_COMPONENT(SpikeObstacle, "SpikeObstacle")

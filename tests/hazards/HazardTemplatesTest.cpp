@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "crowd/ISubjects.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "hazards/AnimatedObstacle.h"
+#include "hazards/IObstacle.h"
+#include "hazards/IVelocityInterface.h"
+#include "support/SceneTest.h"
+
+namespace {
+
+template <class T> void Collect(engine::GameObject* g, std::vector<engine::GameObject*>& out)
+{
+    if (g->GetComponent<T>() != nullptr) out.push_back(g);
+    for (const auto& child : g->Children()) Collect<T>(child.get(), out);
+}
+
+struct TemplateRow {
+    const char* path;
+    int obstacles;   // objects that carry an IObstacle
+    int subjects;    // objects that carry an ISubjects
+    bool knocksAway; // its obstacles carry a velocity component
+};
+
+}  // namespace
+
+// What the member relies on: it looks the interfaces up on the object whose collider it
+// touched, so every obstacle and subject sits next to a collider; animated hazards have an
+// animator with "Play" and the trigger "Idle".
+TEST(HazardTemplates, InterfacesSitNextToTheirColliders)
+{
+    const TemplateRow rows[] = {
+        {"templates/hazards/saw.json", 1, 0, true},
+        {"templates/hazards/boxing_glove.json", 1, 0, true},
+        {"templates/hazards/jumping_sphere.json", 1, 0, true},
+        {"templates/hazards/pear.json", 1, 0, true},
+        {"templates/hazards/bomb.json", 1, 0, false},
+        {"templates/hazards/rotator.json", 1, 0, true},
+        {"templates/hazards/spikes.json", 1, 0, false},
+        {"templates/hazards/cannon_ball.json", 1, 0, true},
+        {"templates/hazards/lava_pit.json", 1, 1, false},
+        {"templates/pickups/gate_plus.json", 0, 1, false},
+        {"templates/pickups/gate_multiply.json", 0, 1, false},
+        {"templates/pickups/sleeping_group.json", 0, 1, false},
+    };
+    SceneTest t;
+    for (const TemplateRow& row : rows) {
+        SCOPED_TRACE(row.path);
+        engine::GameObject* root = t.Spawn(row.path);
+        ASSERT_NE(root, nullptr);
+        std::vector<engine::GameObject*> obstacles, subjects;
+        Collect<IObstacle>(root, obstacles);
+        Collect<ISubjects>(root, subjects);
+        EXPECT_EQ(static_cast<int>(obstacles.size()), row.obstacles);
+        EXPECT_EQ(static_cast<int>(subjects.size()), row.subjects);
+        for (engine::GameObject* g : obstacles) {
+            EXPECT_NE(g->GetComponent<engine::Collider>(), nullptr) << g->GetName();
+            EXPECT_EQ(g->GetComponent<IVelocityInterface>() != nullptr, row.knocksAway) << g->GetName();
+            if (g->GetComponent<AnimatedObstacle>() == nullptr) continue;
+            const engine::Animator* a = g->GetComponentInParent<engine::Animator>();
+            ASSERT_NE(a, nullptr) << g->GetName();
+            EXPECT_GE(a->GetController()->FindState("Play"), 0);
+            EXPECT_TRUE(a->HasParameter("Idle"));
+        }
+        for (engine::GameObject* g : subjects) {
+            const engine::Collider* c = g->GetComponent<engine::Collider>();
+            ASSERT_NE(c, nullptr) << g->GetName();
+            EXPECT_TRUE(c->IsTrigger()) << g->GetName();
+        }
+    }
+}
