@@ -1,0 +1,13 @@
+#include "ui/screens/CheckActiveButton.h"
+
+void CheckActiveButton::Reflect(engine::FieldList<CheckActiveButton>& f)
+{
+    f.Field("_gameObject", &CheckActiveButton::_gameObject);
+}
+
+void CheckActiveButton::OnEnable()
+{
+    if (_gameObject && _gameObject->ActiveSelf()) GetGameObject()->SetActive(false);
+}
+
+THRONG_REGISTER_COMPONENT(CheckActiveButton, "CheckActiveButton")

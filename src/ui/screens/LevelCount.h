@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
+
+/// The level label: "LEVEL " and the number of the level being played (completed levels
+/// + 1), rewritten whenever the completed-level count changes while it is enabled.
+class LevelCount final : public engine::Component {
+    THRONG_COMPONENT(LevelCount)
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void ShowLevel(int levelComplete);
+
+    engine::Ref<engine::Text> _textLevel;
+};

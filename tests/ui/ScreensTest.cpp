@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/Prefab.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIEventSystem.h"
+#include "game/GameEvents.h"
+#include "saves/FreshPrefs.h"
+#include "ui/manager/PanelId.h"
+#include "ui/manager/UI.h"
+
+using engine::GameObject;
+using Modules::Saves::Saves;
+using Modules::UI::PanelId;
+using Modules::UI::UI;
+
+namespace {
+
+constexpr float DT = 1.0f / 60.0f;
+
+// A World at the reference resolution over a fresh preference store. The World goes before
+// the store: components that drop their subscriptions to saved values must still find them.
+class Screens : public FreshPrefs {
+protected:
+    void SetUp() override
+    {
+        FreshPrefs::SetUp();
+        world = std::make_unique<engine::World>();
+        world->GetInput().SetScreenSize(1080, 1920);
+    }
+    void TearDown() override
+    {
+        world.reset();
+        FreshPrefs::TearDown();
+    }
+
+    // An instance of a template given as JSON (a template reference with overrides).
+    GameObject* Spawn(const std::string& json, engine::Transform* parent = nullptr)
+    {
+        engine::LoadContext ctx("test");
+        auto prefab = engine::Prefab::FromJson(nlohmann::json::parse(json), ctx);
+        EXPECT_TRUE(prefab) << ctx.ErrorText();
+        return prefab ? engine::Instantiate(*prefab, parent) : nullptr;
+    }
+    GameObject* SpawnTemplate(const std::string& path)
+    {
+        auto prefab = engine::Assets::Load<engine::Prefab>(path);
+        EXPECT_TRUE(prefab) << path;
+        return prefab ? engine::Instantiate(*prefab) : nullptr;
+    }
+    static GameObject* Find(GameObject* root, const std::string& path)
+    {
+        engine::Transform* t = root->GetTransform()->Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        return t ? t->GetGameObject() : nullptr;
+    }
+    static std::string TextOf(GameObject* root, const std::string& path)
+    {
+        GameObject* g = Find(root, path);
+        return g ? g->GetComponent<engine::Text>()->GetText() : "";
+    }
+    // Opens a panel again as the manager does: hidden, then shown.
+    static void Reopen(GameObject* panel)
+    {
+        panel->SetActive(false);
+        panel->SetActive(true);
+    }
+    // A finger tap on the middle of an object, through the event system.
+    void Tap(GameObject* target)
+    {
+        const glm::vec2 p = engine::RectTransform::FrameOf(*target).ScreenRect().Center();
+        world->GetInput().PushPointerDown(p.x, p.y);
+        world->Tick(DT);
+        world->GetInput().PushPointerUp();
+        world->Tick(DT);
+    }
+
+    std::unique_ptr<engine::World> world;
+};
+
+struct WinCase {
+    int coins;
+    int rewardIncrease;
+    std::string shown;
+    std::string onButton;
+    int afterBonus;
+
+    friend void PrintTo(const WinCase& c, std::ostream* os)
+    {
+        *os << c.coins << " coins x" << c.rewardIncrease;
+    }
+};
+
+class WinReward : public Screens, public ::testing::WithParamInterface<WinCase> {};
+
+TEST_P(WinReward, CreditsTheWinAtOnceAndTheExtraOnTheBonus)
+{
+    const WinCase& c = GetParam();
+    GameObject* win = Spawn(R"({"template": "templates/ui/win_panel.json", "active": false, "overrides": [
+        {"path": ".", "type": "WinGameLogic", "fields": {"_coins": )" + std::to_string(c.coins) +
+                            R"(, "_rewardIncrease": )" + std::to_string(c.rewardIncrease) + "}}]}");
+    ASSERT_NE(win, nullptr);
+    win->SetActive(true);
+    EXPECT_EQ(TextOf(win, "Coins/Amount"), c.shown);
+    EXPECT_EQ(Saves::SoftCurrency().Value(), c.coins);
+    EXPECT_EQ(TextOf(win, "Bonus/Amount"), c.onButton);
+
+    ASSERT_TRUE(engine::UIEventSystem::Click(*Find(win, "Bonus")));
+    EXPECT_EQ(Saves::SoftCurrency().Value(), c.afterBonus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, WinReward,
+                         ::testing::Values(WinCase{10, 2, "10", "30", 30}, WinCase{10, 0, "10", "10", 10},
+                                           WinCase{7, 3, "7", "28", 28}, WinCase{0, 2, "0", "0", 0}));
+
+TEST_F(Screens, BonusGivesWayToTheContinueControlsForGood)
+{
+    GameObject* win = Spawn(R"({"template": "templates/ui/win_panel.json", "active": false})");
+    ASSERT_NE(win, nullptr);
+    win->SetActive(true);
+    GameObject* bonus = Find(win, "Bonus");
+    GameObject* noThanks = Find(win, "NoThanks");
+    GameObject* continueText = Find(win, "ContinueText");
+    GameObject* continueButton = Find(win, "ContinueButton");
+    EXPECT_TRUE(bonus->ActiveSelf() && noThanks->ActiveSelf());
+    EXPECT_FALSE(continueText->ActiveSelf() || continueButton->ActiveSelf());
+
+    ASSERT_TRUE(engine::UIEventSystem::Click(*bonus));
+    EXPECT_EQ(Saves::SoftCurrency().Value(), 30);
+    EXPECT_FALSE(bonus->ActiveSelf() || noThanks->ActiveSelf());
+    EXPECT_TRUE(continueText->ActiveSelf() && continueButton->ActiveSelf());
+
+    // A second opening credits the win again; the bonus stays taken.
+    Reopen(win);
+    EXPECT_EQ(Saves::SoftCurrency().Value(), 40);
+    EXPECT_FALSE(bonus->ActiveSelf() || noThanks->ActiveSelf());
+    EXPECT_TRUE(continueButton->ActiveSelf());
+}
+
+TEST_F(Screens, LevelLabelShowsTheLevelBeingPlayedWhileEnabled)
+{
+    GameObject* play = SpawnTemplate("templates/ui/gameplay_panel.json");
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(TextOf(play, "LevelLabel/Text"), "LEVEL 1");
+    Saves::LevelComplete().Value(1);
+    EXPECT_EQ(TextOf(play, "LevelLabel/Text"), "LEVEL 2");
+
+    play->SetActive(false);
+    Saves::LevelComplete().Value(5);
+    EXPECT_EQ(TextOf(play, "LevelLabel/Text"), "LEVEL 2");
+    play->SetActive(true);
+    EXPECT_EQ(TextOf(play, "LevelLabel/Text"), "LEVEL 6");
+}
+
+TEST_F(Screens, LoseScreenEmptiesItsBarAndHidesTheRewardOnEveryOpening)
+{
+    GameObject* lose = SpawnTemplate("templates/ui/lose_panel.json");
+    ASSERT_NE(lose, nullptr);
+    auto* bar = Find(lose, "Reward/Bar")->GetComponent<engine::Image>();
+    GameObject* fullReward = Find(lose, "Reward/FullReward");
+    GameObject* health = Find(lose, "Reward/Health");
+    for (int opening = 0; opening < 2; ++opening) {
+        bar->SetFillAmount(0.6f);
+        fullReward->SetActive(true);
+        health->SetActive(true);
+        Reopen(lose);
+        world->Simulate(0.5f);
+        EXPECT_EQ(bar->GetFillAmount(), 0.0f);
+        EXPECT_FALSE(fullReward->ActiveSelf() || health->ActiveSelf());
+    }
+}
+
+struct ControlCase {
+    const char* panel;
+    const char* control;
+    engine::Event<>* raised;
+};
+
+TEST_F(Screens, ControlsRaiseTheirGamePhaseEvents)
+{
+    const ControlCase cases[] = {
+        {"start_panel", ".", &GameEvents::OnGameStart},
+        {"win_panel", "NoThanks", &GameEvents::OnRestartGame},
+        {"win_panel", "ContinueButton", &GameEvents::OnRestartGame},
+        {"lose_panel", "Restart", &GameEvents::OnRestartGame},
+    };
+    for (const ControlCase& c : cases) {
+        SCOPED_TRACE(std::string(c.panel) + "/" + c.control);
+        GameObject* panel = SpawnTemplate(std::string("templates/ui/") + c.panel + ".json");
+        ASSERT_NE(panel, nullptr);
+        GameObject* control = std::string(c.control) == "." ? panel : Find(panel, c.control);
+        control->SetActive(true);
+        int start = 0, restart = 0;
+        const auto hs = GameEvents::OnGameStart.Add([&] { ++start; });
+        const auto hr = GameEvents::OnRestartGame.Add([&] { ++restart; });
+        EXPECT_TRUE(engine::UIEventSystem::Click(*control));
+        GameEvents::OnGameStart.Remove(hs);
+        GameEvents::OnRestartGame.Remove(hr);
+        EXPECT_EQ(start, c.raised == &GameEvents::OnGameStart ? 1 : 0);
+        EXPECT_EQ(restart, c.raised == &GameEvents::OnRestartGame ? 1 : 0);
+        engine::Object::Destroy(panel);
+        world->Tick(DT);
+    }
+}
+
+TEST_F(Screens, CheckActiveButtonHidesItselfOnlyWhileTheWatchedObjectIsActive)
+{
+    for (const bool watchedActive : {true, false}) {
+        SCOPED_TRACE(watchedActive ? "watched active" : "watched inactive");
+        GameObject* root = Spawn(R"({"name": "Root", "active": false, "children": [
+            {"name": "Watched", "active": )" + std::string(watchedActive ? "true" : "false") + R"(},
+            {"name": "Self", "components": [{"type": "CheckActiveButton", "_gameObject": "Watched"}]}]})");
+        ASSERT_NE(root, nullptr);
+        root->SetActive(true);
+        EXPECT_EQ(Find(root, "Self")->ActiveSelf(), !watchedActive);
+    }
+}
+
+TEST_F(Screens, RestartButtonOpensThePlayPanel)
+{
+    GameObject* canvas = SpawnTemplate("templates/ui/canvas.json");
+    ASSERT_NE(canvas, nullptr);
+    GameObject* button = Spawn(R"({"name": "Again", "components": [{"type": "RectTransform"}, {"type": "Image"},
+        {"type": "Button"}, {"type": "RestartButton", "_button": "."}]})",
+                               Find(canvas, "StartPanel")->GetTransform());
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(engine::UIEventSystem::Click(*button));
+    EXPECT_EQ(UI::Instance()->CurrentPanelId(), static_cast<int>(PanelId::GamePlayPanel));
+}
+
+// The canvas template as the game uses it: tapped through the event system at the
+// reference resolution, with a stand-in for the game manager's reactions.
+TEST_F(Screens, CanvasTemplatePlaysARunFromTapToWin)
+{
+    GameObject* canvas = SpawnTemplate("templates/ui/canvas.json");
+    ASSERT_NE(canvas, nullptr);
+    UI* ui = UI::Instance();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->CurrentPanelId(), static_cast<int>(PanelId::StartPanel));
+    for (const char* hidden : {"GamePlayPanel", "WinPanel", "LosePanel"}) EXPECT_FALSE(Find(canvas, hidden)->ActiveSelf());
+
+    const auto started = GameEvents::OnGameStart.Add([ui] { ui->Open(static_cast<int>(PanelId::GamePlayPanel), nullptr); });
+    Tap(Find(canvas, "StartPanel/Prompt"));  // anywhere on the start screen; the prompt is in the way
+    GameEvents::OnGameStart.Remove(started);
+    EXPECT_EQ(ui->CurrentPanelId(), static_cast<int>(PanelId::GamePlayPanel));
+    EXPECT_FALSE(Find(canvas, "StartPanel")->ActiveSelf());
+    EXPECT_EQ(TextOf(canvas, "GamePlayPanel/LevelLabel/Text"), "LEVEL 1");
+    // Play takes the finger: nothing on the play screen catches it.
+    EXPECT_EQ(engine::UIEventSystem::Current()->Raycast({540, 960}), nullptr);
+
+    Saves::LevelComplete().Value(1);
+    ui->Open(static_cast<int>(PanelId::WinPanel), nullptr);
+    EXPECT_EQ(Saves::SoftCurrency().Value(), 10);
+    Tap(Find(canvas, "WinPanel/Bonus"));
+    EXPECT_EQ(Saves::SoftCurrency().Value(), 30);
+    int restarts = 0;
+    const auto restarted = GameEvents::OnRestartGame.Add([&] { ++restarts; });
+    Tap(Find(canvas, "WinPanel/ContinueButton"));
+    GameEvents::OnRestartGame.Remove(restarted);
+    EXPECT_EQ(restarts, 1);
+}
+
+// Every label of every screen lies inside the reference screen and is large enough to read.
+TEST_F(Screens, LabelsFitTheScreenAndReadAtAGlance)
+{
+    GameObject* canvas = SpawnTemplate("templates/ui/canvas.json");
+    ASSERT_NE(canvas, nullptr);
+    std::vector<engine::Text*> texts;
+    canvas->GetComponentsInChildren<engine::Text>(texts, true);
+    ASSERT_GE(texts.size(), 10u);
+    const engine::Rect screen{0, 0, 1080, 1920};
+    for (engine::Text* t : texts) {
+        SCOPED_TRACE(t->GetGameObject()->GetName() + ": " + t->GetText());
+        const engine::Rect r = t->GetScreenRect();
+        EXPECT_TRUE(r.x >= screen.x && r.y >= screen.y && r.x + r.width <= screen.width &&
+                    r.y + r.height <= screen.height);
+        EXPECT_GE(t->GetFontSize(), 48.0f);
+        EXPECT_GE(r.height, t->GetFontSize());
+    }
+}
+
+}  // namespace
