@@ -20,6 +20,15 @@ bool ParseNumber(const std::string& text, T& out, T min, T max)
     return true;
 }
 
+// "WxH" with both sides 64..16384.
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber<int>(text.substr(0, x), width, 64, 16384) &&
+           ParseNumber<int>(text.substr(x + 1), height, 64, 16384);
+}
+
 }  // namespace
 
 std::string UsageText()
@@ -31,7 +40,12 @@ std::string UsageText()
            "  --frames N          stop after N frames\n"
            "  --seed S            seed of the random numbers (0..4294967295)\n"
            "  --data-dir DIR      folder for preferences and saves\n"
-           "  --scene NAME        start with the named scene instead of the first one\n";
+           "  --scene NAME        start with the named scene instead of the first one\n"
+           "                      (or a scene file, a path ending in .json)\n"
+           "  --window WxH        window size in points (default 540x960)\n"
+           "  --screenshot FILE   write the last frame as a PNG and exit (with --frames N,\n"
+           "                      default 60)\n"
+           "  --dev               debug aids of a development build (console: F1 or `)\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error)
@@ -74,6 +88,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
+                error = "--window expects WIDTHxHEIGHT, each 64..16384, got \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+            if (o.screenshot.empty()) {
+                error = "--screenshot expects a file name";
+                return false;
+            }
+        } else if (a == "--dev") {
+            o.dev = true;
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;

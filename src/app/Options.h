@@ -16,6 +16,10 @@ struct Options {
     bool hasSeed = false;
     std::string dataDir;
     std::string scene;      // scene name to start with instead of build index 0
+    int windowWidth = 540;  // --window WxH: window size in screen points
+    int windowHeight = 960;
+    std::string screenshot;  // --screenshot FILE: PNG written after the last frame
+    bool dev = false;        // --dev: debug aids as in a development build
 };
 
 /// Parses argv. On a bad option or value returns false with a one-line message in error.

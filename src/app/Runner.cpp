@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/SceneFile.h"
+#include "app/WindowRunner.h"
 #include "engine/app/Application.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
@@ -11,10 +13,16 @@
 
 namespace throng {
 
-namespace {
-
 bool StartFirstScene(const Options& options)
 {
+    if (options.scene.size() > 5 && options.scene.ends_with(".json")) {
+        if (LoadSceneFile(options.scene) == nullptr) {
+            std::fprintf(stderr, "throng: the scene file \"%s\" could not be loaded (see the log above)\n",
+                         options.scene.c_str());
+            return false;
+        }
+        return true;
+    }
     int index = 0;
     if (!options.scene.empty()) {
         index = engine::SceneManager::BuildIndexOf(options.scene);
@@ -29,8 +37,6 @@ bool StartFirstScene(const Options& options)
     }
     return true;
 }
-
-}  // namespace
 
 int RunHeadless(const Options& options)
 {
@@ -48,8 +54,10 @@ int RunHeadless(const Options& options)
 int Run(const Options& options)
 {
     if (!options.dataDir.empty()) engine::Files::SetPersistentDataPath(options.dataDir);
+    if (options.dev) engine::Application::SetDevelopmentBuild(true);
     if (options.headless) return RunHeadless(options);
-    // The window front end is not part of this build yet: run headless so the game still plays out.
+    if (HasWindowFrontEnd()) return RunWindow(options);
+    // A build without the window front end still plays the game out.
     engine::Log::Warning("no window front end in this build; running headless");
     return RunHeadless(options);
 }

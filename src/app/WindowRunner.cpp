@@ -1,0 +1,83 @@
+#include "app/WindowRunner.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/Runner.h"
+#include "engine/app/Application.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
+
+#if defined(THRONG_HAS_BACKEND) && THRONG_HAS_BACKEND
+#include "backend/DebugConsoleView.h"
+#include "backend/GameLoop.h"
+#include "backend/Renderer.h"
+#include "backend/UiRenderer.h"
+#include "backend/Window.h"
+#endif
+
+namespace throng {
+
+#if defined(THRONG_HAS_BACKEND) && THRONG_HAS_BACKEND
+
+bool HasWindowFrontEnd() { return true; }
+
+int RunWindow(const Options& options)
+{
+    // GL objects die before their context: the window is declared first so it closes last.
+    backend::Window window;
+    backend::Window::Settings ws;
+    ws.width = options.windowWidth;
+    ws.height = options.windowHeight;
+    ws.allowOffscreen = !options.screenshot.empty();
+    std::string error;
+    if (!window.Open(ws, error)) {
+        std::fprintf(stderr, "throng: %s; run with --headless to play without a window\n", error.c_str());
+        return 1;
+    }
+    backend::UiRenderer ui;
+    if (!ui.Init(window, error)) {
+        std::fprintf(stderr, "throng: %s\n", error.c_str());
+        return 1;
+    }
+    backend::Renderer renderer;
+    if (!renderer.Init(error)) {
+        std::fprintf(stderr, "throng: the renderer could not start: %s\n", error.c_str());
+        return 1;
+    }
+    backend::DebugConsoleView console;
+
+    int code = 0;
+    {
+        engine::World world(options.seed);
+        backend::GameLoop loop(window, world, renderer, ui, console);
+        // The scene wakes seeing the real screen size (canvases lay out against it).
+        loop.SyncScreenSize();
+        if (!StartFirstScene(options)) return 1;
+        backend::GameLoop::Settings settings;
+        settings.frames = options.frames;
+        settings.screenshotPath = options.screenshot;
+        if (!options.screenshot.empty()) {
+            if (settings.frames < 0) settings.frames = 60;
+            settings.constantFrameTime = true;
+        }
+        settings.debugConsole = engine::Application::IsDevelopmentBuild();
+        code = loop.Run(settings);
+        if (!options.screenshot.empty() && loop.FramesRun() > 0) {
+            std::printf("throng: %lld frames, %.2f ms per frame (3D gather and submission %.2f ms), %s\n", loop.FramesRun(),
+                        loop.MeanFrameMilliseconds(), loop.MeanRenderMilliseconds(), window.VideoDriver());
+        }
+        engine::PreferenceStore::Instance().Save();
+    }
+    return code;
+}
+
+#else
+
+bool HasWindowFrontEnd() { return false; }
+
+int RunWindow(const Options& options) { return RunHeadless(options); }
+
+#endif
+
+}  // namespace throng

@@ -1,0 +1,153 @@
+#include "backend/GameLoop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <SDL.h>
+
+#include "backend/DebugConsoleView.h"
+#include "backend/RenderHook.h"
+#include "backend/Renderer.h"
+#include "backend/Screenshot.h"
+#include "backend/UiRenderer.h"
+#include "backend/Window.h"
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/debugconsole/DebugConsole.h"
+
+namespace throng::backend {
+
+namespace {
+
+constexpr double CONSTANT_FRAME_TIME = 1.0 / 60.0;
+// Longest frame passed to the World: after a stall (a dragged window, a breakpoint) the game
+// takes one long step instead of a burst of catch-up steps.
+constexpr double MAX_FRAME_TIME = 0.25;
+
+}  // namespace
+
+GameLoop::GameLoop(Window& window, engine::World& world, Renderer& renderer, UiRenderer& ui, DebugConsoleView& console)
+    : _window(window), _world(world), _renderer(renderer), _ui(ui), _console(console)
+{
+    auto hook = std::make_unique<RenderHook>([this] { Draw(); });
+    _hook = hook.get();
+    _world.AddSystem(std::move(hook));
+    _world.GetInput().SetSource(&_input);
+}
+
+GameLoop::~GameLoop()
+{
+    if (_hook != nullptr) _hook->Detach();
+    if (_world.GetInput().Source() == &_input) _world.GetInput().SetSource(nullptr);
+}
+
+void GameLoop::SyncScreenSize()
+{
+    int ww = 1;
+    int wh = 1;
+    _window.GetWindowSize(ww, wh);
+    _window.GetDrawableSize(_pixelWidth, _pixelHeight);
+    _pixelScale = static_cast<float>(_pixelWidth) / static_cast<float>(ww);
+    _input.SetSizes(ww, wh, _pixelWidth, _pixelHeight);
+    _world.GetInput().SetScreenSize(_pixelWidth, _pixelHeight);
+}
+
+bool GameLoop::PumpEvents(bool debugConsole)
+{
+    const bool consoleOpen = engine::DebugConsole::Instance().PanelState() != engine::DebugPanelState::Hidden;
+    // ImGui's wishes from the last frame: a press over the console's window is the console's.
+    const bool pointerCaptured = consoleOpen && _ui.WantsPointer();
+    const bool keyboardCaptured = consoleOpen && _ui.WantsKeyboard();
+    SDL_Event e;
+    bool alive = true;
+    while (SDL_PollEvent(&e) != 0) {
+        _ui.ProcessEvent(e);
+        if (e.type == SDL_QUIT) {
+            alive = false;
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            SyncScreenSize();
+        }
+        if (debugConsole && e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
+            (e.key.keysym.sym == SDLK_F1 || (e.key.keysym.sym == SDLK_BACKQUOTE && !keyboardCaptured))) {
+            DebugConsoleView::Toggle();
+            continue;
+        }
+        _input.HandleEvent(e, pointerCaptured, keyboardCaptured);
+    }
+    return alive;
+}
+
+void GameLoop::Draw()
+{
+    _renderer.Render(_pixelWidth, _pixelHeight);
+    _renderMilliseconds += _renderer.LastStats().cpuMilliseconds;
+    _ui.DrawCanvases(_pixelHeight, _pixelScale);
+    if (_debugConsole) {
+        _console.Draw(static_cast<float>(_pixelWidth) / _pixelScale, static_cast<float>(_pixelHeight) / _pixelScale);
+    }
+}
+
+int GameLoop::Run(const Settings& settings)
+{
+    _debugConsole = settings.debugConsole;
+    SyncScreenSize();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto seconds = [frequency](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / frequency; };
+    Uint64 previous = SDL_GetPerformanceCounter();
+    int exitCode = 0;
+
+    for (long long frame = 0; settings.frames < 0 || frame < settings.frames; ++frame) {
+        if (!PumpEvents(_debugConsole)) engine::Application::Quit();
+        if (engine::Application::IsQuitRequested()) break;
+
+        const Uint64 start = SDL_GetPerformanceCounter();
+        double dt = settings.constantFrameTime ? CONSTANT_FRAME_TIME : seconds(previous, start);
+        dt = std::clamp(dt, 0.0, MAX_FRAME_TIME);
+        previous = start;
+
+        _ui.BeginFrame();
+        if (!_fontBound) {
+            // The atlas texture exists once the ImGui backend has started its first frame.
+            _renderer.SetTextFont(_ui.WorldFont(), _ui.AtlasTexture(), _ui.AtlasWidth(), _ui.AtlasHeight());
+            _fontBound = true;
+        }
+        _world.Tick(static_cast<float>(dt));
+        _ui.EndFrame();
+
+        const bool last = (settings.frames >= 0 && frame + 1 >= settings.frames) || engine::Application::IsQuitRequested();
+        if (last && !settings.screenshotPath.empty()) {
+            std::string error;
+            if (Screenshot::Capture(_pixelWidth, _pixelHeight, settings.screenshotPath, error)) {
+                std::printf("throng: wrote %s (%dx%d) after %lld frames\n", settings.screenshotPath.c_str(), _pixelWidth,
+                            _pixelHeight, frame + 1);
+            } else {
+                std::fprintf(stderr, "throng: %s\n", error.c_str());
+                exitCode = 1;
+            }
+        }
+        _window.Swap();
+        ++_frames;
+        _totalMilliseconds += 1000.0 * seconds(start, SDL_GetPerformanceCounter());
+
+        // Hold the target rate when the swap does not (no vsync, or a faster display).
+        const int target = engine::Time::TargetFrameRate();
+        const bool vsyncHolds = _window.HasVsync() && _window.RefreshRate() > 0 &&
+                                static_cast<double>(_window.RefreshRate()) <= target * 1.05;
+        if (target > 0 && !settings.constantFrameTime && !vsyncHolds) {
+            const double budget = 1.0 / static_cast<double>(target);
+            double spent = seconds(start, SDL_GetPerformanceCounter());
+            if (spent + 0.002 < budget) SDL_Delay(static_cast<Uint32>((budget - spent - 0.001) * 1000.0));
+            while ((spent = seconds(start, SDL_GetPerformanceCounter())) < budget) {
+            }
+        }
+    }
+    return exitCode;
+}
+
+}  // namespace throng::backend

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+
+#include "backend/SdlInputSource.h"
+
+namespace engine {
+class World;
+}
+
+namespace throng::backend {
+
+class DebugConsoleView;
+class RenderHook;
+class Renderer;
+class UiRenderer;
+class Window;
+
+/// Runs the windowed game: pumps SDL events into the input, ticks the World with the real
+/// frame time (or a constant 1/60 s for screenshots), draws in the World's render phase,
+/// presents with vsync and holds the frame rate at Time::TargetFrameRate when the display
+/// does not. Construct after the World and destroy before it.
+class GameLoop {
+public:
+    struct Settings {
+        /// Frames to run; -1 until the game quits or the window closes.
+        long long frames = -1;
+        /// When set, the last frame is written here as a PNG.
+        std::string screenshotPath;
+        /// Tick with a constant 1/60 s instead of the measured time (repeatable pictures).
+        bool constantFrameTime = false;
+        /// The debug console may be opened (development builds, --dev).
+        bool debugConsole = false;
+    };
+
+    GameLoop(Window& window, engine::World& world, Renderer& renderer, UiRenderer& ui, DebugConsoleView& console);
+    ~GameLoop();
+    GameLoop(const GameLoop&) = delete;
+    GameLoop& operator=(const GameLoop&) = delete;
+
+    /// Sets the World's screen size to the window's; done by Run too, and on every resize.
+    void SyncScreenSize();
+    /// Runs until done; returns the exit code (1 when the screenshot could not be written).
+    int Run(const Settings& settings);
+
+    /// Frames run and their mean CPU time per frame (milliseconds, present included).
+    long long FramesRun() const { return _frames; }
+    double MeanFrameMilliseconds() const { return _frames > 0 ? _totalMilliseconds / static_cast<double>(_frames) : 0.0; }
+    /// Mean CPU time of the 3D renderer's gather and submission per frame (milliseconds).
+    double MeanRenderMilliseconds() const { return _frames > 0 ? _renderMilliseconds / static_cast<double>(_frames) : 0.0; }
+
+private:
+    bool PumpEvents(bool debugConsole);
+    void Draw();
+
+    Window& _window;
+    engine::World& _world;
+    Renderer& _renderer;
+    UiRenderer& _ui;
+    DebugConsoleView& _console;
+    RenderHook* _hook = nullptr;  // owned by the World
+    SdlInputSource _input;
+    bool _debugConsole = false;
+    bool _fontBound = false;
+    int _pixelWidth = 1;
+    int _pixelHeight = 1;
+    float _pixelScale = 1.0f;
+    long long _frames = 0;
+    double _totalMilliseconds = 0.0;
+    double _renderMilliseconds = 0.0;
+};
+
+}  // namespace throng::backend

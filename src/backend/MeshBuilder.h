@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/PrimitiveMesh.h"
+
+namespace throng::backend {
+
+/// One vertex of a built-in mesh.
+struct MeshVertex {
+    glm::vec3 position{0.0f};
+    /// Unit outward normal.
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    /// Capsules only: +1 for the upper cap, -1 for the lower one. The vertex shader keeps the
+    /// caps round under any scale (see the capsule comment in MeshBuilder.cpp); 0 elsewhere.
+    float capSign = 0.0f;
+};
+
+/// Triangles over shared vertices. Faces wind counter-clockwise seen from outside:
+/// cross(b - a, c - a) points along the outward normal.
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;
+};
+
+/// Builds the engine's built-in meshes on the CPU, sized as PrimitiveMesh documents. The
+/// look is low-poly: boxes and planes with flat faces, curved shapes with few segments.
+class MeshBuilder {
+public:
+    MeshBuilder() = delete;
+
+    static MeshData Build(engine::PrimitiveMesh mesh);
+
+    static MeshData Box();
+    /// segments around, rings from pole to pole.
+    static MeshData Sphere(int segments = 18, int rings = 10);
+    /// A sphere split at its equator, the halves marked with capSign (round caps at draw).
+    static MeshData Capsule(int segments = 14, int capRings = 4);
+    static MeshData Cylinder(int segments = 20);
+    static MeshData Plane();
+    static MeshData Quad();
+    static MeshData Torus(int segments = 24, int tubeSegments = 10);
+    static MeshData Cone(int segments = 20);
+};
+
+}  // namespace throng::backend

@@ -1,0 +1,463 @@
+#include "backend/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "backend/ShaderSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace throng::backend {
+
+using engine::PrimitiveMesh;
+
+namespace {
+
+// Flat things are seen from both sides (gate panels, the finish strip from below).
+bool IsTwoSided(PrimitiveMesh mesh) { return mesh == PrimitiveMesh::Plane || mesh == PrimitiveMesh::Quad; }
+
+glm::vec3 Rgb(const engine::Color& c) { return {c.r, c.g, c.b}; }
+
+engine::Camera* FindCamera(const engine::RenderScene& scene)
+{
+    if (engine::Camera* main = engine::Camera::Main()) return main;
+    for (engine::Camera* c : scene.Cameras()) {
+        if (c->IsActiveAndEnabled()) return c;
+    }
+    return nullptr;
+}
+
+// Grows a stream buffer to hold bytes and orphans the old storage, so the driver never
+// waits for last frame's draws before we write this frame's data.
+void StreamBuffer(GLenum target, GLuint buffer, std::size_t& capacity, std::size_t bytes)
+{
+    glBindBuffer(target, buffer);
+    if (bytes > capacity) capacity = std::max(bytes, capacity + capacity / 2);
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+}
+
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer()
+{
+    const GLuint buffers[] = {_instanceBuffer, _particleBuffer, _trailBuffer, _textBuffer};
+    for (GLuint b : buffers) {
+        if (b != 0) glDeleteBuffers(1, &b);
+    }
+    const GLuint arrays[] = {_emptyVao, _particleVao, _trailVao, _textVao};
+    for (GLuint a : arrays) {
+        if (a != 0) glDeleteVertexArrays(1, &a);
+    }
+}
+
+bool Renderer::Init(std::string& error)
+{
+    if (!_lit.Build("lit", ShaderSource::LitVertex(), ShaderSource::LitFragment(), error)) return false;
+    if (!_shadow.Build("shadow", ShaderSource::ShadowVertex(), ShaderSource::ShadowFragment(), error)) return false;
+    if (!_sky.Build("sky", ShaderSource::SkyVertex(), ShaderSource::SkyFragment(), error)) return false;
+    if (!_particle.Build("particle", ShaderSource::ParticleVertex(), ShaderSource::ParticleFragment(), error)) return false;
+    if (!_trail.Build("trail", ShaderSource::TrailVertex(), ShaderSource::TrailFragment(), error)) return false;
+    if (!_text.Build("text", ShaderSource::TextVertex(), ShaderSource::TextFragment(), error)) return false;
+
+    for (std::size_t i = 0; i < engine::PRIMITIVE_MESH_COUNT; ++i) _meshes[i].Upload(MeshBuilder::Build(static_cast<PrimitiveMesh>(i)));
+    if (!_shadowMap.Create(SHADOW_MAP_SIZE)) {
+        error = "the shadow map framebuffer is not supported by this driver";
+        return false;
+    }
+
+    glGenBuffers(1, &_instanceBuffer);
+    glGenVertexArrays(1, &_emptyVao);
+
+    glGenVertexArrays(1, &_particleVao);
+    glGenBuffers(1, &_particleBuffer);
+    glBindVertexArray(_particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+    for (GLuint a = 0; a < 2; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(a * sizeof(glm::vec4)));
+        glVertexAttribDivisor(a, 1);
+    }
+
+    glGenVertexArrays(1, &_trailVao);
+    glGenBuffers(1, &_trailBuffer);
+    glBindVertexArray(_trailVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _trailBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), reinterpret_cast<void*>(offsetof(TrailVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(TrailVertex), reinterpret_cast<void*>(offsetof(TrailVertex, color)));
+
+    glGenVertexArrays(1, &_textVao);
+    glGenBuffers(1, &_textBuffer);
+    glBindVertexArray(_textVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _textBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<void*>(offsetof(TextVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<void*>(offsetof(TextVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<void*>(offsetof(TextVertex, color)));
+    glBindVertexArray(0);
+    _trailVertices.reserve(1024);
+    _textVertices.reserve(1024);
+    return true;
+}
+
+void Renderer::SetTextFont(const ImFont* font, GLuint atlasTexture, int atlasWidth, int atlasHeight)
+{
+    _font = font;
+    _fontTexture = atlasTexture;
+    _fontTexel = glm::vec2(1.0f / static_cast<float>(std::max(1, atlasWidth)), 1.0f / static_cast<float>(std::max(1, atlasHeight)));
+}
+
+void Renderer::SetCommonUniforms(const GlProgram& p) const
+{
+    p.Set("uViewProj", _viewProj);
+    p.Set("uCameraPos", _cameraPosition);
+    p.Set("uFog", _fog);
+    p.Set("uSkyZenith", _skyColors.zenith);
+    p.Set("uSkyHorizon", _skyColors.horizon);
+    p.Set("uSkyNadir", _skyColors.nadir);
+}
+
+void Renderer::Render(int width, int height)
+{
+    const auto started = std::chrono::steady_clock::now();
+    _stats = Stats{};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.8f, 0.9f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    engine::RenderScene* scene = engine::RenderScene::Find();
+    engine::Camera* camera = scene ? FindCamera(*scene) : nullptr;
+
+    // The camera's clear colour is the sky at the horizon; zenith and the void below derive
+    // from it so that a scene tints its whole sky with one value.
+    const glm::vec3 clear = camera ? Rgb(camera->GetClearColor()) : glm::vec3(0.72f, 0.86f, 0.97f);
+    _skyColors.horizon = glm::mix(clear, glm::vec3(1.0f), 0.45f);
+    _skyColors.zenith = clear * glm::vec3(0.55f, 0.76f, 0.98f);
+    // The void under the track is a deeper blue than the road's grey, so an edge reads at once.
+    _skyColors.nadir = clear * glm::vec3(0.50f, 0.70f, 0.95f);
+
+    glm::mat4 view(1.0f);
+    glm::mat4 projection(1.0f);
+    glm::vec3 forward(0.0f, 0.0f, 1.0f);
+    if (camera != nullptr) {
+        const engine::Transform* t = camera->GetTransform();
+        view = camera->WorldToCameraMatrix();
+        projection = camera->ProjectionMatrix();
+        _cameraPosition = t->GetPosition();
+        forward = t->Forward();
+        _cameraRight = t->Right();
+        _cameraUp = t->Up();
+        const float far = camera->GetFarClipPlane();
+        _fog = glm::vec2(std::min(far * 0.45f, 45.0f), std::min(far * 0.98f, 160.0f));
+    } else {
+        projection = glm::perspective(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(height), 0.3f, 1000.0f);
+    }
+    _viewProj = projection * view;
+
+    _light = FrameLight{};
+    _light.direction = glm::normalize(_light.direction);
+    if (scene != nullptr) {
+        for (const engine::Light* l : scene->Lights()) {
+            if (!l->IsActiveAndEnabled()) continue;
+            _light.direction = glm::normalize(l->Direction());
+            _light.color = Rgb(l->GetColor()) * l->GetIntensity();
+            _light.shadows = l->GetShadows();
+            break;
+        }
+    }
+    _blink = scene ? scene->GlobalFloats().GetFloat("BlinkFX") : 0.0f;
+
+    // Sky: a full-screen triangle, no depth.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    _sky.Use();
+    _sky.Set("uInvViewProj", glm::inverse(_viewProj));
+    _sky.Set("uCameraPos", _cameraPosition);
+    _sky.Set("uLightDir", _light.direction);
+    _sky.Set("uLightColor", _light.color);
+    _sky.Set("uSkyZenith", _skyColors.zenith);
+    _sky.Set("uSkyHorizon", _skyColors.horizon);
+    _sky.Set("uSkyNadir", _skyColors.nadir);
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_stats.drawCalls;
+
+    if (scene == nullptr || camera == nullptr) {
+        glBindVertexArray(0);
+        _stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        return;
+    }
+
+    _batcher.Gather(*scene, camera->CullingMatrix(), _cameraPosition, forward);
+    _stats.instances = _batcher.InstanceCount();
+    _stats.characters = _batcher.CharacterCount();
+    UploadInstances();
+
+    // Shadows around where the camera looks at the ground (the crowd), or ahead of it.
+    glm::vec3 focus = _cameraPosition + forward * 12.0f;
+    if (forward.y < -0.05f) {
+        const float t = -_cameraPosition.y / forward.y;
+        if (t > 0.0f && t < 60.0f) focus = _cameraPosition + forward * t + glm::vec3(forward.x, 0.0f, forward.z) * 6.0f;
+    }
+    _lightViewProj = ShadowMap::FitLight(_light.direction, focus, 22.0f, _shadowMap.Size());
+    _shadowsDrawn = _light.shadows;
+    if (_shadowsDrawn) DrawShadows();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    // World-to-camera turns the left-handed world into GL's right-handed view, which mirrors
+    // the winding: outward faces arrive clockwise.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    DrawMeshes(false);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawMeshes(true);
+    DrawTrails(*scene);
+    DrawParticles();
+    DrawTexts(*scene);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    _stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+void Renderer::UploadInstances()
+{
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < engine::PRIMITIVE_MESH_COUNT; ++k) {
+        const auto mesh = static_cast<PrimitiveMesh>(k);
+        _opaqueOffset[k] = total;
+        total += _batcher.Opaque(mesh).size() * sizeof(InstanceData);
+        _translucentOffset[k] = total;
+        total += _batcher.Translucent(mesh).size() * sizeof(InstanceData);
+    }
+    if (total == 0) return;
+    StreamBuffer(GL_ARRAY_BUFFER, _instanceBuffer, _instanceCapacity, total);
+    for (std::size_t k = 0; k < engine::PRIMITIVE_MESH_COUNT; ++k) {
+        const auto mesh = static_cast<PrimitiveMesh>(k);
+        const auto& opaque = _batcher.Opaque(mesh);
+        const auto& translucent = _batcher.Translucent(mesh);
+        if (!opaque.empty()) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_opaqueOffset[k]),
+                            static_cast<GLsizeiptr>(opaque.size() * sizeof(InstanceData)), opaque.data());
+        }
+        if (!translucent.empty()) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_translucentOffset[k]),
+                            static_cast<GLsizeiptr>(translucent.size() * sizeof(InstanceData)), translucent.data());
+        }
+    }
+}
+
+void Renderer::DrawShadows()
+{
+    _shadowMap.BeginPass();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    _shadow.Use();
+    _shadow.Set("uLightViewProj", _lightViewProj);
+    for (std::size_t k = 0; k < engine::PRIMITIVE_MESH_COUNT; ++k) {
+        const std::size_t count = _batcher.Opaque(static_cast<PrimitiveMesh>(k)).size();
+        if (count == 0) continue;
+        _meshes[k].DrawInstanced(_instanceBuffer, _opaqueOffset[k], count);
+        ++_stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::DrawMeshes(bool translucent)
+{
+    _lit.Use();
+    SetCommonUniforms(_lit);
+    _lit.Set("uLightViewProj", _lightViewProj);
+    _lit.Set("uLightDir", _light.direction);
+    _lit.Set("uLightColor", _light.color * 0.62f);
+    _lit.Set("uAmbientSky", glm::mix(glm::vec3(1.0f), _skyColors.zenith, 0.4f) * 0.46f);
+    _lit.Set("uAmbientGround", glm::vec3(0.30f, 0.29f, 0.30f));
+    _lit.Set("uBlink", _blink);
+    // Translucent panels take no shadow: a post's shadow across a gate reads as a crack.
+    _lit.Set("uShadowStrength", _shadowsDrawn && !translucent ? 0.75f : 0.0f);
+    _lit.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(_shadowMap.Size())));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _shadowMap.Texture());
+    _lit.Set("uShadowMap", 0);
+    for (std::size_t k = 0; k < engine::PRIMITIVE_MESH_COUNT; ++k) {
+        const auto mesh = static_cast<PrimitiveMesh>(k);
+        const std::size_t count = translucent ? _batcher.Translucent(mesh).size() : _batcher.Opaque(mesh).size();
+        if (count == 0) continue;
+        if (IsTwoSided(mesh)) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+        _meshes[k].DrawInstanced(_instanceBuffer, translucent ? _translucentOffset[k] : _opaqueOffset[k], count);
+        ++_stats.drawCalls;
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void Renderer::DrawParticles()
+{
+    const auto& particles = _batcher.Particles();
+    if (particles.empty()) return;
+    StreamBuffer(GL_ARRAY_BUFFER, _particleBuffer, _particleCapacity, particles.size() * sizeof(ParticleInstance));
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleInstance)), particles.data());
+    _particle.Use();
+    SetCommonUniforms(_particle);
+    _particle.Set("uCameraRight", _cameraRight);
+    _particle.Set("uCameraUp", _cameraUp);
+    glBindVertexArray(_particleVao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particles.size()));
+    ++_stats.drawCalls;
+}
+
+void Renderer::DrawTrails(const engine::RenderScene& scene)
+{
+    _trailVertices.clear();
+    for (const engine::TrailRenderer* trail : scene.TrailRenderers()) {
+        if (!trail->IsTrailVisible()) continue;
+        const auto points = trail->Points();
+        if (points.empty()) continue;
+        const glm::vec3 head = trail->GetTransform()->GetPosition();
+        const std::size_t n = points.size() + 1;
+        const float life = std::max(trail->GetTime(), 1e-4f);
+        const engine::Color tint = trail->GetColor();
+        auto pointAt = [&](std::size_t i) { return i < points.size() ? points[i].position : head; };
+        auto ageAt = [&](std::size_t i) { return i < points.size() ? points[i].age : 0.0f; };
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            TrailVertex quad[4];
+            for (int e = 0; e < 2; ++e) {
+                const std::size_t j = i + static_cast<std::size_t>(e);
+                const glm::vec3 p = pointAt(j);
+                const glm::vec3 along = pointAt(std::min(j + 1, n - 1)) - pointAt(j > 0 ? j - 1 : 0);
+                glm::vec3 side = glm::cross(along, p - _cameraPosition);
+                const float len = glm::length(side);
+                side = len > 1e-6f ? side / len : _cameraRight;
+                // 0 at the head, 1 at the oldest point.
+                const float t = std::clamp(ageAt(j) / life, 0.0f, 1.0f);
+                const float width = glm::mix(trail->startWidth, trail->endWidth, t);
+                const engine::Color c = engine::Color::Lerp(trail->startColor, trail->endColor, t);
+                const glm::vec4 color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
+                quad[e * 2 + 0] = TrailVertex{p - side * (0.5f * width), color};
+                quad[e * 2 + 1] = TrailVertex{p + side * (0.5f * width), color};
+            }
+            const int order[6] = {0, 1, 2, 1, 3, 2};
+            for (int o : order) _trailVertices.push_back(quad[o]);
+        }
+    }
+    if (_trailVertices.empty()) return;
+    StreamBuffer(GL_ARRAY_BUFFER, _trailBuffer, _trailCapacity, _trailVertices.size() * sizeof(TrailVertex));
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_trailVertices.size() * sizeof(TrailVertex)), _trailVertices.data());
+    _trail.Use();
+    SetCommonUniforms(_trail);
+    glBindVertexArray(_trailVao);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_trailVertices.size()));
+    ++_stats.drawCalls;
+}
+
+void Renderer::DrawTexts(const engine::RenderScene& scene)
+{
+    if (_font == nullptr || _fontTexture == 0) return;
+    _textVertices.clear();
+    const float size = _font->FontSize;
+    // Quads reach past each glyph's box so the outline has room; the atlas padding is wider.
+    const float pad = 3.0f;
+    for (const engine::TextMesh* text : scene.TextMeshes()) {
+        if (!text->IsActiveAndEnabled() || text->GetText().empty()) continue;
+        const std::string& s = text->GetText();
+        const glm::mat4& model = text->GetTransform()->LocalToWorldMatrix();
+        const float scale = text->GetCharacterSize() / size;
+        const engine::Color c = text->GetColor();
+        const glm::vec4 color(c.r, c.g, c.b, c.a);
+        const int anchor = static_cast<int>(text->GetAnchor());
+        const int column = anchor % 3;  // left, centre, right
+        const int row = anchor / 3;     // upper, middle, lower
+
+        int lines = 1;
+        for (char ch : s) lines += ch == '\n' ? 1 : 0;
+        const float blockHeight = static_cast<float>(lines) * size;
+        float top = 0.0f;
+        if (row == 1) top = 0.5f * blockHeight;
+        if (row == 2) top = blockHeight;
+
+        const char* p = s.data();
+        const char* end = s.data() + s.size();
+        float lineTop = top;
+        while (p <= end) {
+            const char* lineEnd = std::find(p, end, '\n');
+            const float width = _font->CalcTextSizeA(size, 1e9f, 0.0f, p, lineEnd).x;
+            float x = 0.0f;
+            if (column == 1) x = -0.5f * width;
+            if (column == 2) x = -width;
+            for (const char* q = p; q < lineEnd;) {
+                unsigned int cp = 0;
+                q += std::max(1, ImTextCharFromUtf8(&cp, q, lineEnd));
+                const ImFontGlyph* g = _font->FindGlyph(static_cast<ImWchar>(cp));
+                if (g == nullptr) continue;
+                if (g->Visible) {
+                    const float x0 = x + g->X0 - pad, x1 = x + g->X1 + pad;
+                    const float y0 = lineTop - g->Y0 + pad, y1 = lineTop - g->Y1 - pad;
+                    const float u0 = g->U0 - pad * _fontTexel.x, u1 = g->U1 + pad * _fontTexel.x;
+                    const float v0 = g->V0 - pad * _fontTexel.y, v1 = g->V1 + pad * _fontTexel.y;
+                    auto corner = [&](float lx, float ly, float u, float v) {
+                        const glm::vec4 w = model * glm::vec4(lx * scale, ly * scale, 0.0f, 1.0f);
+                        return TextVertex{glm::vec3(w), glm::vec2(u, v), color};
+                    };
+                    const TextVertex a = corner(x0, y0, u0, v0), b = corner(x1, y0, u1, v0);
+                    const TextVertex cc = corner(x1, y1, u1, v1), d = corner(x0, y1, u0, v1);
+                    _textVertices.insert(_textVertices.end(), {a, b, cc, a, cc, d});
+                }
+                x += g->AdvanceX;
+            }
+            lineTop -= size;
+            if (lineEnd == end) break;
+            p = lineEnd + 1;
+        }
+    }
+    if (_textVertices.empty()) return;
+    StreamBuffer(GL_ARRAY_BUFFER, _textBuffer, _textCapacity, _textVertices.size() * sizeof(TextVertex));
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_textVertices.size() * sizeof(TextVertex)), _textVertices.data());
+    _text.Use();
+    SetCommonUniforms(_text);
+    _text.Set("uTexel", _fontTexel);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _fontTexture);
+    _text.Set("uAtlas", 0);
+    glBindVertexArray(_textVao);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_textVertices.size()));
+    ++_stats.drawCalls;
+}
+
+}  // namespace throng::backend

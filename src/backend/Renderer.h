@@ -1,0 +1,134 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "backend/GlProgram.h"
+#include "backend/GpuMesh.h"
+#include "backend/SceneBatcher.h"
+#include "backend/ShadowMap.h"
+
+struct ImFont;
+
+namespace engine {
+class Camera;
+class RenderScene;
+}  // namespace engine
+
+namespace throng::backend {
+
+/// Draws the current World's 3D scene with OpenGL 3.3 from the main camera: the sky
+/// gradient, the sun's shadow map, every built-in mesh and character body part as one
+/// instanced draw per mesh kind (opaque, then translucent far to near), particles, trails
+/// and 3D text, all fogged toward the horizon. Call from the frame's render phase with the
+/// window's GL context current.
+class Renderer {
+public:
+    /// Per-frame numbers of the last Render.
+    struct Stats {
+        int drawCalls = 0;
+        std::size_t instances = 0;
+        int characters = 0;
+        /// CPU milliseconds spent gathering and submitting (not GPU time).
+        double cpuMilliseconds = 0.0;
+    };
+
+    static constexpr int SHADOW_MAP_SIZE = 1024;
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Compiles the programs and uploads the meshes; false with the reason in error.
+    bool Init(std::string& error);
+    /// The font of 3D text: a font of the UI's atlas and the atlas texture (alpha in .a).
+    void SetTextFont(const ImFont* font, GLuint atlasTexture, int atlasWidth, int atlasHeight);
+
+    /// Draws the frame into the default framebuffer (width x height pixels). Without a
+    /// scene or camera only the sky is drawn.
+    void Render(int width, int height);
+
+    const Stats& LastStats() const { return _stats; }
+    const SceneBatcher& Batcher() const { return _batcher; }
+
+private:
+    struct TrailVertex {
+        glm::vec3 position;
+        glm::vec4 color;
+    };
+    struct TextVertex {
+        glm::vec3 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+    };
+    struct FrameLight {
+        glm::vec3 direction{0.35f, -0.8f, 0.5f};
+        glm::vec3 color{1.0f};
+        bool shadows = true;
+    };
+    struct SkyColors {
+        glm::vec3 zenith;
+        glm::vec3 horizon;
+        glm::vec3 nadir;
+    };
+
+    void UploadInstances();
+    void SetCommonUniforms(const GlProgram& program) const;
+    void DrawShadows();
+    void DrawMeshes(bool translucent);
+    void DrawParticles();
+    void DrawTrails(const engine::RenderScene& scene);
+    void DrawTexts(const engine::RenderScene& scene);
+
+    GlProgram _lit;
+    GlProgram _shadow;
+    GlProgram _sky;
+    GlProgram _particle;
+    GlProgram _trail;
+    GlProgram _text;
+    std::array<GpuMesh, engine::PRIMITIVE_MESH_COUNT> _meshes;
+    ShadowMap _shadowMap;
+    SceneBatcher _batcher;
+
+    GLuint _instanceBuffer = 0;
+    std::size_t _instanceCapacity = 0;  // bytes
+    std::array<std::size_t, engine::PRIMITIVE_MESH_COUNT> _opaqueOffset{};
+    std::array<std::size_t, engine::PRIMITIVE_MESH_COUNT> _translucentOffset{};
+    GLuint _emptyVao = 0;
+    GLuint _particleVao = 0;
+    GLuint _particleBuffer = 0;
+    std::size_t _particleCapacity = 0;
+    GLuint _trailVao = 0;
+    GLuint _trailBuffer = 0;
+    std::size_t _trailCapacity = 0;
+    GLuint _textVao = 0;
+    GLuint _textBuffer = 0;
+    std::size_t _textCapacity = 0;
+    std::vector<TrailVertex> _trailVertices;
+    std::vector<TextVertex> _textVertices;
+
+    const ImFont* _font = nullptr;
+    GLuint _fontTexture = 0;
+    glm::vec2 _fontTexel{1.0f};
+
+    // This frame's view.
+    glm::mat4 _viewProj{1.0f};
+    glm::mat4 _lightViewProj{1.0f};
+    glm::vec3 _cameraPosition{0.0f};
+    glm::vec3 _cameraRight{1.0f, 0.0f, 0.0f};
+    glm::vec3 _cameraUp{0.0f, 1.0f, 0.0f};
+    glm::vec2 _fog{40.0f, 150.0f};
+    FrameLight _light;
+    SkyColors _skyColors{};
+    float _blink = 0.0f;
+    bool _shadowsDrawn = false;
+    Stats _stats;
+};
+
+}  // namespace throng::backend

@@ -1,0 +1,295 @@
+#include "backend/ShaderSource.h"
+
+namespace throng::backend {
+
+namespace {
+
+// Shared by the lit and the shadow pass: rebuilds the model matrix from its rows and keeps
+// capsule caps round whatever the instance's scale (see MeshBuilder::Capsule).
+#define THRONG_INSTANCE_GLSL                                                                \
+    "layout(location = 0) in vec3 aPosition;\n"                                           \
+    "layout(location = 1) in vec3 aNormal;\n"                                             \
+    "layout(location = 2) in float aCapSign;\n"                                           \
+    "layout(location = 3) in vec4 iRow0;\n"                                               \
+    "layout(location = 4) in vec4 iRow1;\n"                                               \
+    "layout(location = 5) in vec4 iRow2;\n"                                               \
+    "layout(location = 6) in vec4 iColor;\n"                                              \
+    "layout(location = 7) in vec4 iParams;\n"                                             \
+    "layout(location = 8) in vec4 iExtra;\n"                                              \
+    "mat4 InstanceModel() { return transpose(mat4(iRow0, iRow1, iRow2, vec4(0.0, 0.0, 0.0, 1.0))); }\n" \
+    "vec3 InstanceScale(mat3 m) { return sqrt(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]))); }\n" \
+    "void ShapeVertex(vec3 scale, out vec3 p, out vec3 n) {\n"                            \
+    "    p = aPosition; n = aNormal;\n"                                                   \
+    "    if (aCapSign != 0.0) {\n"                                                        \
+    "        float r = clamp(0.5 * min(scale.x, scale.z) / max(scale.y, 1e-6), 0.0, 0.5);\n" \
+    "        p.y = aCapSign * (0.5 - r) + aPosition.y * (2.0 * r);\n"                     \
+    "        n = vec3(aNormal.x, aNormal.y * 0.5 / max(r, 1e-4), aNormal.z);\n"           \
+    "    }\n"                                                                             \
+    "}\n"
+
+#define THRONG_SKY_GLSL                                                                     \
+    "uniform vec3 uSkyZenith;\n"                                                          \
+    "uniform vec3 uSkyHorizon;\n"                                                         \
+    "uniform vec3 uSkyNadir;\n"                                                           \
+    "vec3 Sky(vec3 dir) {\n"                                                              \
+    "    float y = dir.y;\n"                                                              \
+    "    if (y >= 0.0) return mix(uSkyHorizon, uSkyZenith, pow(clamp(y, 0.0, 1.0), 0.55));\n" \
+    "    return mix(uSkyHorizon, uSkyNadir, pow(clamp(-y, 0.0, 1.0), 0.45));\n"           \
+    "}\n"
+
+#define THRONG_FOG_GLSL                                                                     \
+    "uniform vec3 uCameraPos;\n"                                                          \
+    "uniform vec2 uFog;\n"                                                                \
+    "vec3 Fog(vec3 color, vec3 world) {\n"                                                \
+    "    vec3 d = world - uCameraPos;\n"                                                  \
+    "    float f = smoothstep(uFog.x, uFog.y, length(d));\n"                              \
+    "    return mix(color, Sky(normalize(d)), f);\n"                                      \
+    "}\n"
+
+}  // namespace
+
+const char* ShaderSource::LitVertex()
+{
+    return "#version 330 core\n" THRONG_INSTANCE_GLSL
+           "uniform mat4 uViewProj;\n"
+           "uniform mat4 uLightViewProj;\n"
+           "out vec3 vWorld;\n"
+           "out vec3 vNormal;\n"
+           "out vec4 vColor;\n"
+           "out vec4 vParams;\n"
+           "out vec3 vChecker;\n"
+           "out vec4 vLightClip;\n"
+           "out float vEmission;\n"
+           "void main() {\n"
+           "    mat4 model = InstanceModel();\n"
+           "    mat3 m3 = mat3(model);\n"
+           "    vec3 scale = InstanceScale(m3);\n"
+           "    vec3 p; vec3 n;\n"
+           "    ShapeVertex(scale, p, n);\n"
+           "    vec4 world = model * vec4(p, 1.0);\n"
+           "    vWorld = world.xyz;\n"
+           // The inverse transpose of rotation x scale, without an inverse per vertex.
+           "    vNormal = m3 * (n / max(scale * scale, vec3(1e-12)));\n"
+           "    vColor = iColor;\n"
+           "    vParams = iParams;\n"
+           "    vEmission = iExtra.x;\n"
+           // Checker cells are square in world units, counted across the longer side.
+           "    vChecker = vec3(p.x * scale.x, p.z * scale.z, max(scale.x, scale.z));\n"
+           "    vLightClip = uLightViewProj * world;\n"
+           "    gl_Position = uViewProj * world;\n"
+           "}\n";
+}
+
+const char* ShaderSource::LitFragment()
+{
+    return "#version 330 core\n" THRONG_SKY_GLSL THRONG_FOG_GLSL
+           "in vec3 vWorld;\n"
+           "in vec3 vNormal;\n"
+           "in vec4 vColor;\n"
+           "in vec4 vParams;\n"
+           "in vec3 vChecker;\n"
+           "in vec4 vLightClip;\n"
+           "in float vEmission;\n"
+           "uniform vec3 uLightDir;\n"
+           "uniform vec3 uLightColor;\n"
+           "uniform vec3 uAmbientSky;\n"
+           "uniform vec3 uAmbientGround;\n"
+           "uniform float uBlink;\n"
+           "uniform sampler2DShadow uShadowMap;\n"
+           "uniform float uShadowStrength;\n"
+           "uniform vec2 uShadowTexel;\n"
+           "layout(location = 0) out vec4 oColor;\n"
+           "float Shadow(float ndl) {\n"
+           "    vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;\n"
+           "    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;\n"
+           "    float bias = mix(0.0025, 0.0006, clamp(ndl, 0.0, 1.0));\n"
+           "    float s = 0.0;\n"
+           "    for (int i = 0; i < 4; ++i) {\n"
+           "        vec2 o = vec2((i & 1) == 0 ? -0.75 : 0.75, (i & 2) == 0 ? -0.75 : 0.75) * uShadowTexel;\n"
+           "        s += texture(uShadowMap, vec3(p.xy + o, p.z - bias));\n"
+           "    }\n"
+           "    return s * 0.25;\n"
+           "}\n"
+           "void main() {\n"
+           "    vec3 n = normalize(vNormal);\n"
+           "    if (!gl_FrontFacing) n = -n;\n"
+           "    vec3 albedo = vColor.rgb;\n"
+           "    if (vParams.z > 0.5) {\n"
+           "        vec2 cell = floor(vChecker.xy / (vChecker.z / vParams.z) + 1e-3);\n"
+           "        albedo *= mod(cell.x + cell.y, 2.0) < 0.5 ? vec3(1.0) : vec3(0.16, 0.17, 0.2);\n"
+           "    }\n"
+           "    float dead = clamp(vParams.y, 0.0, 1.0);\n"
+           "    float grey = dot(albedo, vec3(0.299, 0.587, 0.114));\n"
+           "    albedo = mix(albedo, vec3(grey * 0.45 + 0.3), dead);\n"
+           "    vec3 L = -uLightDir;\n"
+           "    float ndl = dot(n, L);\n"
+           "    float sun = max(ndl, 0.0);\n"
+           "    float shadow = mix(1.0, Shadow(ndl), uShadowStrength);\n"
+           "    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);\n"
+           "    vec3 color = albedo * (ambient + uLightColor * sun * shadow);\n"
+           "    color = mix(color, vColor.rgb * 1.15, clamp(vEmission, 0.0, 1.0));\n"
+           "    int flags = int(vParams.w + 0.5);\n"
+           "    if ((flags & 2) != 0) {\n"
+           "        vec3 V = normalize(uCameraPos - vWorld);\n"
+           "        float rim = pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 3.0);\n"
+           "        color += rim * 0.3 * mix(vec3(1.0), albedo, 0.4) * (1.0 - dead);\n"
+           "        vec3 H = normalize(L + V);\n"
+           "        color += pow(max(dot(n, H), 0.0), 24.0) * 0.22 * shadow * uLightColor * (1.0 - dead);\n"
+           // Not yet joined reads white; the fade to 1 is the join flash.
+           "        color = mix(color, vec3(1.0), (1.0 - clamp(vParams.x, 0.0, 1.0)) * 0.8);\n"
+           "        color += vec3(clamp(uBlink, 0.0, 1.0) * 0.55);\n"
+           "    }\n"
+           "    oColor = vec4(Fog(color, vWorld), vColor.a);\n"
+           "}\n";
+}
+
+const char* ShaderSource::ShadowVertex()
+{
+    return "#version 330 core\n" THRONG_INSTANCE_GLSL
+           "uniform mat4 uLightViewProj;\n"
+           "void main() {\n"
+           "    if ((int(iParams.w + 0.5) & 1) == 0) { gl_Position = vec4(0.0, 0.0, -2.0, 1.0); return; }\n"
+           "    mat4 model = InstanceModel();\n"
+           "    vec3 p; vec3 n;\n"
+           "    ShapeVertex(InstanceScale(mat3(model)), p, n);\n"
+           "    gl_Position = uLightViewProj * (model * vec4(p, 1.0));\n"
+           "}\n";
+}
+
+const char* ShaderSource::ShadowFragment() { return "#version 330 core\nvoid main() {}\n"; }
+
+const char* ShaderSource::SkyVertex()
+{
+    return "#version 330 core\n"
+           "out vec2 vNdc;\n"
+           "void main() {\n"
+           "    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;\n"
+           "    vNdc = p;\n"
+           "    gl_Position = vec4(p, 0.0, 1.0);\n"
+           "}\n";
+}
+
+const char* ShaderSource::SkyFragment()
+{
+    return "#version 330 core\n" THRONG_SKY_GLSL
+           "in vec2 vNdc;\n"
+           "uniform mat4 uInvViewProj;\n"
+           "uniform vec3 uCameraPos;\n"
+           "uniform vec3 uLightDir;\n"
+           "uniform vec3 uLightColor;\n"
+           "layout(location = 0) out vec4 oColor;\n"
+           "void main() {\n"
+           "    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);\n"
+           "    vec3 dir = normalize(w.xyz / w.w - uCameraPos);\n"
+           "    vec3 c = Sky(dir);\n"
+           "    float sun = max(dot(dir, -uLightDir), 0.0);\n"
+           "    c += uLightColor * (pow(sun, 48.0) * 0.25 + pow(sun, 6.0) * 0.06);\n"
+           "    oColor = vec4(c, 1.0);\n"
+           "}\n";
+}
+
+const char* ShaderSource::ParticleVertex()
+{
+    return "#version 330 core\n"
+           "layout(location = 0) in vec4 iPositionSize;\n"
+           "layout(location = 1) in vec4 iColor;\n"
+           "uniform mat4 uViewProj;\n"
+           "uniform vec3 uCameraRight;\n"
+           "uniform vec3 uCameraUp;\n"
+           "out vec2 vCorner;\n"
+           "out vec4 vColor;\n"
+           "out vec3 vWorld;\n"
+           "void main() {\n"
+           "    vec2 c = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;\n"
+           "    vCorner = c;\n"
+           "    vColor = iColor;\n"
+           "    vec3 world = iPositionSize.xyz + (uCameraRight * c.x + uCameraUp * c.y) * (0.5 * iPositionSize.w);\n"
+           "    vWorld = world;\n"
+           "    gl_Position = uViewProj * vec4(world, 1.0);\n"
+           "}\n";
+}
+
+const char* ShaderSource::ParticleFragment()
+{
+    return "#version 330 core\n" THRONG_SKY_GLSL THRONG_FOG_GLSL
+           "in vec2 vCorner;\n"
+           "in vec4 vColor;\n"
+           "in vec3 vWorld;\n"
+           "layout(location = 0) out vec4 oColor;\n"
+           "void main() {\n"
+           "    float r = length(vCorner);\n"
+           "    float a = smoothstep(1.0, 0.55, r);\n"
+           "    if (a <= 0.0) discard;\n"
+           // A bright core so white sparks still read against the light sky.
+           "    vec3 c = mix(vColor.rgb, vec3(1.0), smoothstep(0.5, 0.0, r) * 0.5);\n"
+           "    oColor = vec4(Fog(c, vWorld), vColor.a * a);\n"
+           "}\n";
+}
+
+const char* ShaderSource::TrailVertex()
+{
+    return "#version 330 core\n"
+           "layout(location = 0) in vec3 aPosition;\n"
+           "layout(location = 1) in vec4 aColor;\n"
+           "uniform mat4 uViewProj;\n"
+           "out vec4 vColor;\n"
+           "out vec3 vWorld;\n"
+           "void main() {\n"
+           "    vColor = aColor;\n"
+           "    vWorld = aPosition;\n"
+           "    gl_Position = uViewProj * vec4(aPosition, 1.0);\n"
+           "}\n";
+}
+
+const char* ShaderSource::TrailFragment()
+{
+    return "#version 330 core\n" THRONG_SKY_GLSL THRONG_FOG_GLSL
+           "in vec4 vColor;\n"
+           "in vec3 vWorld;\n"
+           "layout(location = 0) out vec4 oColor;\n"
+           "void main() { oColor = vec4(Fog(vColor.rgb, vWorld), vColor.a); }\n";
+}
+
+const char* ShaderSource::TextVertex()
+{
+    return "#version 330 core\n"
+           "layout(location = 0) in vec3 aPosition;\n"
+           "layout(location = 1) in vec2 aUv;\n"
+           "layout(location = 2) in vec4 aColor;\n"
+           "uniform mat4 uViewProj;\n"
+           "out vec2 vUv;\n"
+           "out vec4 vColor;\n"
+           "out vec3 vWorld;\n"
+           "void main() {\n"
+           "    vUv = aUv;\n"
+           "    vColor = aColor;\n"
+           "    vWorld = aPosition;\n"
+           "    gl_Position = uViewProj * vec4(aPosition, 1.0);\n"
+           "}\n";
+}
+
+const char* ShaderSource::TextFragment()
+{
+    return "#version 330 core\n" THRONG_SKY_GLSL THRONG_FOG_GLSL
+           "in vec2 vUv;\n"
+           "in vec4 vColor;\n"
+           "in vec3 vWorld;\n"
+           "uniform sampler2D uAtlas;\n"
+           "uniform vec2 uTexel;\n"
+           "layout(location = 0) out vec4 oColor;\n"
+           "void main() {\n"
+           "    float a = texture(uAtlas, vUv).a;\n"
+           "    float o = 0.0;\n"
+           "    for (int i = 0; i < 8; ++i) {\n"
+           "        float t = float(i) * 0.785398;\n"
+           "        o = max(o, texture(uAtlas, vUv + vec2(cos(t), sin(t)) * uTexel * 2.5).a);\n"
+           "    }\n"
+           "    vec3 outline = vColor.rgb * 0.25;\n"
+           "    vec3 c = mix(outline, vColor.rgb, a);\n"
+           "    float alpha = max(a, o * 0.55) * vColor.a;\n"
+           "    if (alpha <= 0.01) discard;\n"
+           "    oColor = vec4(Fog(c, vWorld), alpha);\n"
+           "}\n";
+}
+
+}  // namespace throng::backend

@@ -1,0 +1,122 @@
+#include "backend/Window.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <epoxy/gl.h>
+
+namespace throng::backend {
+
+Window::~Window() { Close(); }
+
+bool Window::Open(const Settings& settings, std::string& error)
+{
+    Close();
+    // Without this hint SDL would take the first touch as a mouse button too; touches are
+    // read from the finger events instead (see SdlEventTranslator).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display could be opened (") + SDL_GetError() + ")";
+        return false;
+    }
+    _videoInitialised = true;
+
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool explicitlyOffscreen = asked != nullptr && std::strcmp(asked, "offscreen") == 0;
+    if (driver != nullptr && std::strcmp(driver, "offscreen") == 0 && !explicitlyOffscreen && !settings.allowOffscreen) {
+        error = "no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
+        Close();
+        return false;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                               settings.height, flags);
+    if (_window == nullptr) {
+        error = std::string("the window could not be created (") + SDL_GetError() + ")";
+        Close();
+        return false;
+    }
+    _context = SDL_GL_CreateContext(_window);
+    if (_context == nullptr) {
+        error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, _context);
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        Close();
+        return false;
+    }
+    _vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+void Window::Close()
+{
+    if (_context != nullptr) {
+        SDL_GL_DeleteContext(_context);
+        _context = nullptr;
+    }
+    if (_window != nullptr) {
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+    if (_videoInitialised) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        _videoInitialised = false;
+    }
+    _vsync = false;
+}
+
+const char* Window::VideoDriver() const
+{
+    const char* driver = _videoInitialised ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver != nullptr ? driver : "";
+}
+
+void Window::GetWindowSize(int& width, int& height) const
+{
+    width = height = 1;
+    if (_window != nullptr) SDL_GetWindowSize(_window, &width, &height);
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+}
+
+void Window::GetDrawableSize(int& width, int& height) const
+{
+    width = height = 1;
+    if (_window != nullptr) SDL_GL_GetDrawableSize(_window, &width, &height);
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+}
+
+int Window::RefreshRate() const
+{
+    if (_window == nullptr) return 0;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+void Window::Swap()
+{
+    if (_window != nullptr) SDL_GL_SwapWindow(_window);
+}
+
+}  // namespace throng::backend
