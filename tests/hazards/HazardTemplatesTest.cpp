@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "crowd/ISubjects.h"
+#include "crowd/Player.h"
+#include "crowd/PlayerSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "hazards/AnimatedObstacle.h"
 #include "hazards/IObstacle.h"
 #include "hazards/IVelocityInterface.h"
@@ -72,5 +75,40 @@ TEST(HazardTemplates, InterfacesSitNextToTheirColliders)
             ASSERT_NE(c, nullptr) << g->GetName();
             EXPECT_TRUE(c->IsTrigger()) << g->GetName();
         }
+    }
+}
+
+// Each hazard kills, at its first hit, a member put onto it: the whole chain from the
+// template's collider and layer to the member's contact handler.
+TEST(HazardTemplates, EachHazardKillsTheMemberItTouches)
+{
+    const char* paths[] = {
+        "templates/hazards/saw.json",     "templates/hazards/boxing_glove.json", "templates/hazards/jumping_sphere.json",
+        "templates/hazards/pear.json",    "templates/hazards/bomb.json",         "templates/hazards/rotator.json",
+        "templates/hazards/spikes.json",  "templates/hazards/cannon_ball.json",  "templates/hazards/lava_pit.json",
+    };
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        SceneTest t;
+        t.Spawn("levels/test_straight.json");
+        PlayerSystem* leader = t.SpawnLeader();
+        engine::GameObject* root = t.Spawn(path, {0, 0, 8});
+        Player* member = t.SpawnMember(leader, {0, 0, 1});
+        t.Simulate(0.4f);  // grown to full size
+        leader->SetState(State::Move);
+        std::vector<engine::GameObject*> obstacles;
+        Collect<IObstacle>(root, obstacles);
+        ASSERT_EQ(obstacles.size(), 1u);
+        // Where the hazard is within reach of a member standing on the road (the jumping
+        // sphere only at its landings): in the air the member would fall, touching nothing.
+        const engine::Collider* collider = obstacles[0]->GetComponent<engine::Collider>();
+        for (int i = 0; i < 200 && collider->GetBounds().center.y > 1.0f; ++i) t.Step();
+        const glm::vec3 at = collider->GetBounds().center;
+        // The member's origin is at its feet; put its middle onto the hazard.
+        member->GetRigidbody()->SetPosition(at - glm::vec3(0, 0.45f, 0));
+        member->GetRigidbody()->SetVelocity(glm::vec3(0.0f));
+        t.Step(2);
+        EXPECT_EQ(member->GetState(), State::Dead);
+        EXPECT_EQ(leader->DeathPlayerList().size(), 1u);
     }
 }
