@@ -1,11 +1,36 @@
 #include "game/GameManager.h"
 
+#include "camera/CameraController.h"
 #include "crowd/Player.h"
 #include "crowd/PlayerSystem.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "fight/FightManager.h"
+#include "game/GameAssets.h"
+#include "saves/Saves.h"
+#include "utils/FunctionTimer.h"
 
 std::vector<engine::Ref<Player>> GameManager::PlayersGame;
 engine::Ref<GameManager> GameManager::_instance;
+
+void GameManager::Reflect(engine::FieldList<GameManager>& f)
+{
+    f.Field("cameraFollow", &GameManager::cameraFollow)
+        .Field("_enviroment", &GameManager::_enviroment)
+        .Field("_levelPool", &GameManager::_levelPool)
+        .Field("_startPlayer", &GameManager::_startPlayer)
+        .Field("_playerSettings", &GameManager::_playerSettings)
+        .Field("_defaultPlayerSettings", &GameManager::_defaultPlayerSettings)
+        .Field("_cameraSettings", &GameManager::_cameraSettings)
+        .Field("_defaultCameraSettings", &GameManager::_defaultCameraSettings)
+        .Field("_canvasGroupGame", &GameManager::_canvasGroupGame)
+        .Field("_canvasFpsDebug", &GameManager::_canvasFpsDebug);
+}
 
 GameManager* GameManager::Instance()
 {
@@ -13,21 +38,130 @@ GameManager* GameManager::Instance()
     return _instance.Get();
 }
 
-void GameManager::Awake() { _instance = this; }
+void GameManager::Awake()
+{
+    _instance = this;
+    _pool.clear();
+    for (const std::string& path : _levelPool) {
+        if (auto prefab = engine::Assets::Load<engine::Prefab>(path)) {
+            _pool.push_back(std::move(prefab));
+        } else {
+            engine::Log::Error("GameManager: level template \"" + path + "\" cannot be loaded; it is left out of the pool");
+        }
+    }
+}
+
+void GameManager::Start()
+{
+    engine::Time::SetTargetFrameRate(60);
+    PlayersGame.clear();
+    if (_pool.empty()) {
+        engine::Log::Error("GameManager: the level pool holds no loadable template; the run cannot start");
+        return;
+    }
+    GenerateLevel();
+    PlayerSystem* leader = CreateLeader();
+    if (leader == nullptr) {
+        engine::Log::Error("GameManager: GameAssets has no leader template; the run cannot start");
+        return;
+    }
+    if (FightManager::instance) FightManager::instance->playerTarget = leader->GetTransform();
+    _playerSystem = leader;
+    for (int i = 0; static_cast<float>(i) < _startPlayer; ++i) {
+        engine::Ref<GameManager> self(this);
+        Brisklane::FunctionTimer::Create(
+            [self] {
+                if (self) self->SpawnPlayer();
+            },
+            0.0f);
+    }
+    if (cameraFollow) cameraFollow->Setup(leader);
+}
+
+PlayerSystem* GameManager::CreateLeader()
+{
+    GameAssets* assets = GameAssets::Instance();
+    if (assets == nullptr || !assets->PfPointTransform) return nullptr;
+    engine::GameObject* point = engine::Instantiate(*assets->PfPointTransform, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    return point ? point->GetComponent<PlayerSystem>() : nullptr;
+}
+
+void GameManager::SpawnPlayer()
+{
+    PlayerSystem* leader = _playerSystem.Get();
+    if (leader == nullptr || !_playerSettings) return;
+    const glm::vec3 r = engine::Random::InsideUnitSphere() * 2.0f;
+    const glm::vec3 spawn(r.x, leader->GetTransform()->GetPosition().y, r.z);
+    if (Player* p = PlayerSystem::CreatePlayer(_playerSettings->MaxXP(), leader->GetTransform(), spawn, 0.0f, State::Move)) {
+        PlayersGame.emplace_back(p);
+    }
+}
+
+void GameManager::GenerateLevel()
+{
+    if (!_level) _level = engine::World::Current()->FindWithTag("Level");
+    if (_level) engine::Object::Destroy(_level.Get());
+    _level = nullptr;
+    if (_pool.empty()) return;
+    const int count = Modules::Saves::Saves::LevelComplete().Value();
+    const int size = static_cast<int>(_pool.size());
+    // A negative count never happens in play; keep the index inside the pool anyway.
+    _levelIndex = ((count % size) + size) % size;
+    _level = engine::Instantiate(*_pool[static_cast<std::size_t>(_levelIndex)], glm::vec3(0.0f), glm::quat(1, 0, 0, 0),
+                                 _enviroment.Get());
+}
 
 void GameManager::GameStart()
 {
+    OpenPanel(1);
     if (_playerSystem) _playerSystem->SetState(State::Move);
 }
 
-void GameManager::GameWin() {}
+void GameManager::GameWin() { OpenPanel(2); }
 
-void GameManager::GameLose() {}
+void GameManager::GameLose() { OpenPanel(3); }
 
-void GameManager::Reflect(engine::FieldList<GameManager>& f)
+void GameManager::RestartGame()
 {
-    f.Field("_playerSettings", &GameManager::_playerSettings)
-        .Field("_defaultPlayerSettings", &GameManager::_defaultPlayerSettings);
+    Brisklane::FunctionTimer::StopFirstTimerWithName("");
+    if (_playerSystem) engine::Object::Destroy(_playerSystem->GetGameObject());
+    GenerateLevel();
+    OpenPanel(0);
+    PlayerSystem* leader = CreateLeader();
+    _playerSystem = leader;
+    if (leader == nullptr) return;
+    for (int i = 0; static_cast<float>(i) < _startPlayer; ++i) {
+        engine::Ref<GameManager> self(this);
+        Brisklane::FunctionTimer::Create(
+            [self] {
+                if (self) self->SpawnPlayer();
+            },
+            static_cast<float>(i) * 0.1f);
+    }
+    if (cameraFollow) cameraFollow->Setup(leader);
+}
+
+void GameManager::ResetDefaultSettings()
+{
+    if (!_cameraSettings || !_defaultCameraSettings) return;
+    _cameraSettings->DampSpeed(_defaultCameraSettings->DampSpeed());
+    _cameraSettings->DampSpeedRotation(_defaultCameraSettings->DampSpeedRotation());
+    _cameraSettings->CameraPositionStates(_defaultCameraSettings->CameraPositionStates());
+    _cameraSettings->FovCamera(_defaultCameraSettings->FovCamera());
+}
+
+void GameManager::OnCanvasChangedVisible(bool isVisible)
+{
+    const float alpha = isVisible ? 1.0f : 0.0f;
+    if (_canvasGroupGame) _canvasGroupGame->SetAlpha(alpha);
+    if (_canvasFpsDebug) _canvasFpsDebug->SetAlpha(alpha);
+}
+
+bool GameManager::IsVisibleCanvas() const { return _canvasGroupGame && _canvasGroupGame->GetAlpha() == 1.0f; }
+
+void GameManager::OpenPanel(int id)
+{
+    (void)id;  // panels: wired to the panel manager when it lands
 }
 
 THRONG_REGISTER_COMPONENT(GameManager, "GameManager")

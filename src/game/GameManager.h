@@ -1,19 +1,26 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "camera/GameCameraSettings.h"
+#include "crowd/PlayerSettings.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "crowd/PlayerSettings.h"
 
+class CameraController;
 class Player;
 class PlayerSystem;
 
-/// Builds the level of a run, creates the leader and the starting crowd, and switches the
-/// screens on the game's phases.
+namespace engine {
+class CanvasGroup;
+}
+
+/// Builds the level of a run from the pool, creates the leader and the starting crowd,
+/// hands the leader to the camera, and switches the screens on the game's phases.
 class GameManager : public engine::Component {
     THRONG_COMPONENT(GameManager)
 public:
@@ -23,6 +30,7 @@ public:
     /// The registered manager, or the first one in the loaded scenes.
     static GameManager* Instance();
 
+    engine::GameObject* Level() const { return _level.Get(); }
     const std::shared_ptr<Brisklane::PlayerSettings>& PlayerSettings() const { return _playerSettings; }
     void PlayerSettings(std::shared_ptr<Brisklane::PlayerSettings> value) { _playerSettings = std::move(value); }
     const std::shared_ptr<Brisklane::PlayerSettings>& DefaultPlayerSettings() const { return _defaultPlayerSettings; }
@@ -30,17 +38,52 @@ public:
     {
         _defaultPlayerSettings = std::move(value);
     }
+    const std::shared_ptr<GameCameraSettings>& CameraSettings() const { return _cameraSettings; }
+    void CameraSettings(std::shared_ptr<GameCameraSettings> value) { _cameraSettings = std::move(value); }
+    const std::shared_ptr<GameCameraSettings>& DefaultCameraSettings() const { return _defaultCameraSettings; }
+    void DefaultCameraSettings(std::shared_ptr<GameCameraSettings> value) { _defaultCameraSettings = std::move(value); }
+    PlayerSystem* GetPlayerSystem() const { return _playerSystem.Get(); }
+    /// Index in the pool of the level built last, or -1.
+    int LevelIndex() const { return _levelIndex; }
+    /// Templates of the pool that loaded.
+    std::size_t PoolSize() const { return _pool.size(); }
 
     /// Phase reactions, called by GameEvents.
     void GameStart();
     void GameWin();
     void GameLose();
+    /// Rebuilds the level and the crowd in place, without a scene load.
+    void RestartGame();
+    /// Copies the camera tuning back from the default asset.
+    void ResetDefaultSettings();
+    void OnCanvasChangedVisible(bool isVisible);
+    bool IsVisibleCanvas() const;
 
     void Awake() override;
+    void Start() override;
 
 private:
+    void GenerateLevel();
+    PlayerSystem* CreateLeader();
+    void SpawnPlayer();
+    void OpenPanel(int id);
+
     static engine::Ref<GameManager> _instance;
+
+    engine::Ref<CameraController> cameraFollow;
+    engine::Ref<engine::Transform> _enviroment;
+    // Template paths: a broken entry is logged and left out instead of refusing the scene.
+    std::vector<std::string> _levelPool;
+    float _startPlayer = 0.0f;
     std::shared_ptr<Brisklane::PlayerSettings> _playerSettings;
     std::shared_ptr<Brisklane::PlayerSettings> _defaultPlayerSettings;
+    std::shared_ptr<GameCameraSettings> _cameraSettings;
+    std::shared_ptr<GameCameraSettings> _defaultCameraSettings;
+    engine::Ref<engine::CanvasGroup> _canvasGroupGame;
+    engine::Ref<engine::CanvasGroup> _canvasFpsDebug;
     engine::Ref<PlayerSystem> _playerSystem;
+    engine::Ref<engine::GameObject> _level;
+
+    std::vector<std::shared_ptr<engine::Prefab>> _pool;
+    int _levelIndex = -1;
 };

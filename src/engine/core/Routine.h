@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "engine/core/Ref.h"
 
@@ -108,11 +109,25 @@ struct WaitForSecondsRealtime {
 };
 
 /// Resumes in the first frame after this one, after Update, in which the predicate holds.
+/// A predicate that captures anything with a destructor (a Ref, a shared_ptr) must be a
+/// named variable: `auto done = [op] { return op->IsDone(); }; co_await WaitUntil{done};`.
 struct WaitUntil {
-    std::function<bool()> predicate;
+    // GCC 12 destroys a lambda temporary written inside a co_await expression twice, so a
+    // capturing temporary is refused at compile time. The predicate lives on the heap and
+    // the scheduler takes it over on suspension, so the awaiter owns nothing.
+    template <class F>
+    WaitUntil(F&& predicate) : _predicate(new std::function<bool()>(std::forward<F>(predicate)))
+    {
+        static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_reference_t<F>>,
+                      "name a capturing predicate before co_await WaitUntil{...}: GCC 12 destroys such "
+                      "temporaries twice");
+    }
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
+
+private:
+    std::function<bool()>* _predicate;
 };
 
 /// Resumes after the next physics step (and its contact callbacks).

@@ -612,7 +612,8 @@ void Suspend(Routine::Handle h, RoutineWait wait, double seconds)
 
 void WaitUntil::await_suspend(Routine::Handle h) const
 {
-    if (World* w = World::Current()) w->SuspendUntil(h, predicate);
+    std::unique_ptr<std::function<bool()>> owned(_predicate);
+    if (World* w = World::Current()) w->SuspendUntil(h, std::move(*owned));
 }
 
 void Coroutine::await_suspend(Routine::Handle h) const

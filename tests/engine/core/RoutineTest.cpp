@@ -127,6 +127,29 @@ TEST_F(Routines, WaitUntilChecksEveryFrame)
     EXPECT_EQ(host->log, (std::vector<std::string>{"until@3"}));
 }
 
+TEST_F(Routines, WaitUntilWithOwningCaptureEndsOrIsDestroyedCleanly)
+{
+    struct Waiter : Component {
+        Routine Run(std::shared_ptr<bool> flag)
+        {
+            auto set = [flag] { return *flag; };
+            co_await WaitUntil{set};
+        }
+    };
+    auto flag = std::make_shared<bool>(false);
+    Waiter* done = GameObject::Create("done")->AddComponent<Waiter>();
+    Waiter* dropped = GameObject::Create("dropped")->AddComponent<Waiter>();
+    Coroutine a = done->StartCoroutine(done->Run(flag));
+    Coroutine b = dropped->StartCoroutine(dropped->Run(flag));
+    world.Tick(0.01f);
+    Object::Destroy(dropped->GetGameObject());  // its frame goes while it waits
+    world.Tick(0.01f);
+    *flag = true;
+    world.Tick(0.01f);
+    EXPECT_TRUE(a.IsDone() && b.IsDone());
+    EXPECT_EQ(flag.use_count(), 1);  // neither frame leaked its capture
+}
+
 TEST_F(Routines, FixedStepAndEndOfFrameWaits)
 {
     host->StartCoroutine(host->Fixed());
