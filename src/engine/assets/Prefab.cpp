@@ -1,7 +1,7 @@
 #include "engine/assets/Prefab.h"
 
 #include "engine/assets/Assets.h"
-#include "engine/assets/LayerNames.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -52,7 +52,7 @@ bool ReadLayer(const nlohmann::json& j, int& layer, LoadContext& ctx)
         return ctx.Fail("expected a layer index 0..31, got " + j.dump());
     }
     if (j.is_string()) {
-        layer = LayerNames::NameToLayer(j.get<std::string>());
+        layer = LayerMask::NameToLayer(j.get<std::string>());
         if (layer >= 0) return true;
         return ctx.Fail("unknown layer \"" + j.get<std::string>() + "\"");
     }
