@@ -39,13 +39,20 @@ protected:
         }
         for (int k = 0; k < nEnemy; ++k) enemies[static_cast<std::size_t>(k)] = Enemy({X[k], 0, 2});
         Run(0.4f);  // grown and standing
-        for (int k = 0; k < nCrowd; ++k) deaths.Watch("c" + std::to_string(k), crowd[static_cast<std::size_t>(k)]);
-        for (int k = 0; k < nEnemy; ++k) deaths.Watch("e" + std::to_string(k), enemies[static_cast<std::size_t>(k)]);
+        for (int k = 0; k < nCrowd; ++k) deaths.Watch(Name('c', k), crowd[static_cast<std::size_t>(k)]);
+        for (int k = 0; k < nEnemy; ++k) deaths.Watch(Name('e', k), enemies[static_cast<std::size_t>(k)]);
         manager->OnFightComplete.Add([this] {
             ++completed;
             completedAt = Now() - t0;
         });
         leader->SetState(State::Move);  // as in play: deaths are collected, OnFight stops it
+    }
+
+    static std::string Name(char side, int k)
+    {
+        std::string name(1, side);
+        name += std::to_string(k);  // (gcc 12 warns wrongly on "c" + to_string at -O2)
+        return name;
     }
 
     void Start(float wait)
