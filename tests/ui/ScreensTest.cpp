@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <ostream>
 #include <string>
 
+#include "engine/assets/AssetTestSupport.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -266,6 +270,53 @@ TEST_F(Screens, CanvasTemplatePlaysARunFromTapToWin)
     Tap(Find(canvas, "WinPanel/ContinueButton"));
     GameEvents::OnRestartGame.Remove(restarted);
     EXPECT_EQ(restarts, 1);
+}
+
+std::string ReadAsset(const std::string& path)
+{
+    std::ifstream in(engine::Assets::Root() + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The game scene reloaded as a restart does: the manager from the first load stays, the
+// scene's own copy gives way, and the run starts again on the start screen.
+TEST_F(Screens, ReloadedSceneStartsAgainOnTheStartScreen)
+{
+    std::vector<std::pair<const std::string, std::string>> files;
+    for (const char* f : {"canvas", "start_panel", "gameplay_panel", "win_panel", "lose_panel"}) {
+        const std::string path = std::string("templates/ui/") + f + ".json";
+        files.emplace_back(path, ReadAsset(path));
+        ASSERT_FALSE(files.back().second.empty()) << path;
+    }
+    TempAssets assets({});
+    for (const auto& [path, text] : files) assets.Write(path, text);
+    assets.Write("scenes/build.json", R"({"scenes": ["scenes/boot.json", "scenes/game.json"]})");
+    assets.Write("scenes/boot.json", R"({"name": "Boot", "objects": []})");
+    assets.Write("scenes/game.json", R"({"name": "Game", "objects": [
+        {"template": "templates/ui/canvas.json"},
+        {"name": "Reload", "components": [{"type": "Button"}, {"type": "GameplayLosePanel"},
+                                          {"type": "ClickBinding", "_method": "GameplayLosePanel.OnClick"}]}]})");
+
+    ASSERT_NE(engine::SceneManager::LoadSceneNow(1), nullptr);
+    UI* ui = UI::Instance();
+    ASSERT_NE(ui, nullptr);
+    GameObject* canvas = ui->GetGameObject();
+    ui->Open(static_cast<int>(PanelId::WinPanel), nullptr);
+
+    engine::Ref<GameObject> reload = world->Find("Reload");
+    ASSERT_TRUE(reload);
+    ASSERT_TRUE(engine::UIEventSystem::Click(*reload));
+    world->Tick(DT);  // the load switches in at the end of the frame
+    world->Tick(DT);  // the scene's own manager goes at the end of the next
+    EXPECT_FALSE(reload);
+    ASSERT_NE(world->Find("Reload"), nullptr);
+    EXPECT_EQ(UI::Instance(), ui);
+    EXPECT_EQ(engine::FindObjectsOfType<UI>().size(), 1u);
+    EXPECT_EQ(ui->CurrentPanelId(), static_cast<int>(PanelId::StartPanel));
+    EXPECT_TRUE(Find(canvas, "StartPanel")->ActiveSelf());
+    EXPECT_FALSE(Find(canvas, "WinPanel")->ActiveSelf());
 }
 
 // Every label of every screen lies inside the reference screen and is large enough to read.
