@@ -123,7 +123,11 @@ TEST_P(WinReward, CreditsTheWinAtOnceAndTheExtraOnTheBonus)
 
 INSTANTIATE_TEST_SUITE_P(Amounts, WinReward,
                          ::testing::Values(WinCase{10, 2, "10", "30", 30}, WinCase{10, 0, "10", "10", 10},
-                                           WinCase{7, 3, "7", "28", 28}, WinCase{0, 2, "0", "0", 0}));
+                                           WinCase{7, 3, "7", "28", 28}, WinCase{0, 2, "0", "0", 0}),
+                         [](const ::testing::TestParamInfo<WinCase>& info) {
+                             return "Coins" + std::to_string(info.param.coins) + "Times" +
+                                    std::to_string(info.param.rewardIncrease);
+                         });
 
 TEST_F(Screens, BonusGivesWayToTheContinueControlsForGood)
 {
