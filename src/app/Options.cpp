@@ -45,7 +45,11 @@ std::string UsageText()
            "  --window WxH        window size in points (default 540x960)\n"
            "  --screenshot FILE   write the last frame as a PNG and exit (with --frames N,\n"
            "                      default 60)\n"
-           "  --dev               debug aids of a development build (console: F1 or `)\n";
+           "  --dev               debug aids of a development build (console: F1 or `)\n"
+           "  --autoplay          a bot plays: taps to play, steers to the road's centre, restarts\n"
+           "  --runs N            stop after N runs (with --autoplay)\n"
+           "  --level N           play level template N of the pool (1-based); the stored\n"
+           "                      progress is left as it is\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error)
@@ -102,6 +106,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--runs") {
+            if (!value(v)) return false;
+            if (!ParseNumber<int>(v, o.runs, 1, std::numeric_limits<int>::max())) {
+                error = "--runs expects a whole number >= 1, got \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            if (!ParseNumber<int>(v, o.level, 1, 1000000)) {
+                error = "--level expects a level number >= 1, got \"" + v + "\"";
+                return false;
+            }
         } else {
             error = "unknown option \"" + a + "\" (see --help)";
             return false;

@@ -20,6 +20,9 @@ struct Options {
     int windowHeight = 960;
     std::string screenshot;  // --screenshot FILE: PNG written after the last frame
     bool dev = false;        // --dev: debug aids as in a development build
+    bool autoplay = false;   // --autoplay: a bot taps, steers and restarts
+    int runs = -1;           // --runs N: stop after N runs (-1: no limit)
+    int level = 0;           // --level N: play pool template N (1-based); 0: the stored count picks
 };
 
 /// Parses argv. On a bad option or value returns false with a one-line message in error.

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include <memory>
+
+#include "app/AutoPlayer.h"
 #include "app/SceneFile.h"
 #include "app/WindowRunner.h"
 #include "engine/app/Application.h"
@@ -10,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/files/Files.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "game/GameManager.h"
 
 namespace throng {
 
@@ -41,11 +45,14 @@ bool StartFirstScene(const Options& options)
 int RunHeadless(const Options& options)
 {
     engine::World world(options.seed);
+    std::unique_ptr<AutoPlayer> bot;
+    if (options.autoplay) bot = std::make_unique<AutoPlayer>(options.runs);
     if (!StartFirstScene(options)) return 1;
     const float frameDt = 1.0f / 60.0f;
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (bot) bot->BeforeFrame(world);
         world.Tick(frameDt);
-        if (engine::Application::IsQuitRequested()) break;
+        if (engine::Application::IsQuitRequested() || (bot && bot->Done())) break;
     }
     engine::PreferenceStore::Instance().Save();
     return 0;
@@ -55,6 +62,7 @@ int Run(const Options& options)
 {
     if (!options.dataDir.empty()) engine::Files::SetPersistentDataPath(options.dataDir);
     if (options.dev) engine::Application::SetDevelopmentBuild(true);
+    if (options.level > 0) GameManager::OverrideFirstLevel(options.level - 1);
     if (options.headless) return RunHeadless(options);
     if (HasWindowFrontEnd()) return RunWindow(options);
     // A build without the window front end still plays the game out.

@@ -13,10 +13,13 @@
 #include "fight/FightManager.h"
 #include "game/GameAssets.h"
 #include "saves/Saves.h"
+#include "ui/manager/PanelId.h"
+#include "ui/manager/UI.h"
 #include "utils/FunctionTimer.h"
 
 std::vector<engine::Ref<Player>> GameManager::PlayersGame;
 engine::Ref<GameManager> GameManager::_instance;
+int GameManager::_levelOverride = -1;
 
 void GameManager::Reflect(engine::FieldList<GameManager>& f)
 {
@@ -107,26 +110,35 @@ void GameManager::GenerateLevel()
     const int size = static_cast<int>(_pool.size());
     // A negative count never happens in play; keep the index inside the pool anyway.
     _levelIndex = ((count % size) + size) % size;
+    if (_levelOverride >= 0) {
+        if (_levelOverride < size) {
+            _levelIndex = _levelOverride;
+        } else {
+            engine::Log::Error("GameManager: level " + std::to_string(_levelOverride + 1) + " asked for, but the pool holds " +
+                               std::to_string(size) + "; playing level " + std::to_string(_levelIndex + 1));
+        }
+        _levelOverride = -1;
+    }
     _level = engine::Instantiate(*_pool[static_cast<std::size_t>(_levelIndex)], glm::vec3(0.0f), glm::quat(1, 0, 0, 0),
                                  _enviroment.Get());
 }
 
 void GameManager::GameStart()
 {
-    OpenPanel(1);
+    OpenPanel(static_cast<int>(Modules::UI::PanelId::GamePlayPanel));
     if (_playerSystem) _playerSystem->SetState(State::Move);
 }
 
-void GameManager::GameWin() { OpenPanel(2); }
+void GameManager::GameWin() { OpenPanel(static_cast<int>(Modules::UI::PanelId::WinPanel)); }
 
-void GameManager::GameLose() { OpenPanel(3); }
+void GameManager::GameLose() { OpenPanel(static_cast<int>(Modules::UI::PanelId::LosePanel)); }
 
 void GameManager::RestartGame()
 {
     Brisklane::FunctionTimer::StopFirstTimerWithName("");
     if (_playerSystem) engine::Object::Destroy(_playerSystem->GetGameObject());
     GenerateLevel();
-    OpenPanel(0);
+    OpenPanel(static_cast<int>(Modules::UI::PanelId::StartPanel));
     PlayerSystem* leader = CreateLeader();
     _playerSystem = leader;
     if (leader == nullptr) return;
@@ -161,7 +173,7 @@ bool GameManager::IsVisibleCanvas() const { return _canvasGroupGame && _canvasGr
 
 void GameManager::OpenPanel(int id)
 {
-    (void)id;  // panels: wired to the panel manager when it lands
+    if (auto* ui = Modules::UI::UI::Instance()) ui->Open(id, nullptr);
 }
 
 THRONG_REGISTER_COMPONENT(GameManager, "GameManager")

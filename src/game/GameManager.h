@@ -27,6 +27,10 @@ public:
     /// The live crowd members; rebuilt on every run's first frame.
     static std::vector<engine::Ref<Player>> PlayersGame;
 
+    /// Makes the next level generation use pool template index (0-based) instead of the
+    /// stored count, once (the --level option); the stored count is left as it is.
+    static void OverrideFirstLevel(int index) { _levelOverride = index; }
+
     /// The registered manager, or the first one in the loaded scenes.
     static GameManager* Instance();
 
@@ -69,6 +73,7 @@ private:
     void OpenPanel(int id);
 
     static engine::Ref<GameManager> _instance;
+    static int _levelOverride;
 
     engine::Ref<CameraController> cameraFollow;
     engine::Ref<engine::Transform> _enviroment;
