@@ -22,6 +22,15 @@ bool ClickBinding::IsRegistered(const std::string& name) { return Calls().contai
 
 void ClickBinding::Awake()
 {
+    engine::Button* button = _button ? _button.Get() : GetComponent<engine::Button>();
+    if (button == nullptr) {
+        engine::Log::Error("ClickBinding on '" + GetGameObject()->GetName() + "': no button to listen to");
+        return;
+    }
+    button->onClick.Add(this, &ClickBinding::OnClick);
+    _subscribed = button;
+    // Left empty the binding waits for a method name; a click then says so.
+    if (_method.empty()) return;
     const auto it = Calls().find(_method);
     if (it == Calls().end()) {
         std::string known;
@@ -31,13 +40,6 @@ void ClickBinding::Awake()
         return;
     }
     _call = &it->second;
-    engine::Button* button = _button ? _button.Get() : GetComponent<engine::Button>();
-    if (button == nullptr) {
-        engine::Log::Error("ClickBinding on '" + GetGameObject()->GetName() + "': no button to listen to");
-        return;
-    }
-    button->onClick.Add(this, &ClickBinding::OnClick);
-    _subscribed = button;
 }
 
 void ClickBinding::OnDestroy()
@@ -47,6 +49,11 @@ void ClickBinding::OnDestroy()
 
 void ClickBinding::OnClick()
 {
+    if (_call == nullptr) {
+        engine::Log::Error("ClickBinding on '" + GetGameObject()->GetName() + "': clicked, but bound to no method" +
+                           (_method.empty() ? std::string() : " (\"" + _method + "\" is unknown)"));
+        return;
+    }
     engine::GameObject* target = _target ? _target.Get() : GetGameObject();
     if (!(*_call)(*target)) {
         engine::Log::Error("ClickBinding on '" + GetGameObject()->GetName() + "': '" + target->GetName() +
