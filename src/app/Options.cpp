@@ -24,9 +24,15 @@ bool ParseNumber(const std::string& text, T& out, T min, T max)
 bool ParseSize(const std::string& text, int& width, int& height)
 {
     const auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    return ParseNumber<int>(text.substr(0, x), width, 64, 16384) &&
-           ParseNumber<int>(text.substr(x + 1), height, 64, 16384);
+    int w = 0;
+    int h = 0;
+    if (x == std::string::npos || !ParseNumber<int>(text.substr(0, x), w, 64, 16384) ||
+        !ParseNumber<int>(text.substr(x + 1), h, 64, 16384)) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
 }
 
 }  // namespace

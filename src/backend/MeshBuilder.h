@@ -28,6 +28,7 @@ struct MeshData {
 
 /// Builds the engine's built-in meshes on the CPU, sized as PrimitiveMesh documents. The
 /// look is low-poly: boxes and planes with flat faces, curved shapes with few segments.
+/// Segment counts are multiples of four, so curved shapes reach their extents on each axis.
 class MeshBuilder {
 public:
     MeshBuilder() = delete;
@@ -36,13 +37,13 @@ public:
 
     static MeshData Box();
     /// segments around, rings from pole to pole.
-    static MeshData Sphere(int segments = 18, int rings = 10);
+    static MeshData Sphere(int segments = 20, int rings = 10);
     /// A sphere split at its equator, the halves marked with capSign (round caps at draw).
-    static MeshData Capsule(int segments = 14, int capRings = 4);
+    static MeshData Capsule(int segments = 16, int capRings = 4);
     static MeshData Cylinder(int segments = 20);
     static MeshData Plane();
     static MeshData Quad();
-    static MeshData Torus(int segments = 24, int tubeSegments = 10);
+    static MeshData Torus(int segments = 24, int tubeSegments = 12);
     static MeshData Cone(int segments = 20);
 };
 

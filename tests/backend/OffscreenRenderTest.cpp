@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <stb_image.h>
+
+#include "app/SceneFile.h"
+#include "backend/DebugConsoleView.h"
+#include "backend/GameLoop.h"
+#include "backend/Renderer.h"
+#include "backend/UiRenderer.h"
+#include "backend/Window.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Prefab.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using namespace throng::backend;
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+    // Pixels in a band of rows (top-down fractions of the height) that pass a test.
+    template <class F> int Count(float top, float bottom, F&& test) const
+    {
+        int n = 0;
+        for (int y = static_cast<int>(top * height); y < static_cast<int>(bottom * height); ++y) {
+            for (int x = 0; x < width; ++x) n += test(At(x, y)) ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+Picture Load(const std::string& path)
+{
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 3);
+    if (data != nullptr) {
+        p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
+        stbi_image_free(data);
+    }
+    return p;
+}
+
+bool IsCrowdBlue(const unsigned char* c) { return c[2] > 120 && c[2] > c[0] + 60 && c[2] > c[1] + 25; }
+bool IsWhite(const unsigned char* c) { return c[0] > 235 && c[1] > 235 && c[2] > 235; }
+bool IsRoadGrey(const unsigned char* c)
+{
+    return c[0] > 140 && c[0] < 230 && std::abs(c[0] - c[1]) < 12 && std::abs(c[1] - c[2]) < 16;
+}
+
+// Everything a window needs, made in the order it must be torn down in reverse.
+class OffscreenWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Window::Settings settings;
+        settings.width = 270;
+        settings.height = 480;
+        settings.allowOffscreen = true;
+        settings.vsync = false;
+        std::string error;
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();  // the GL driver's own lifetime allocations, made while it loads
+#endif
+        const bool opened = window.Open(settings, error);
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+        if (!opened) GTEST_SKIP() << "no OpenGL 3.3 context can be made here: " << error;
+        ASSERT_TRUE(ui.Init(window, error)) << error;
+        ASSERT_TRUE(renderer.Init(error)) << error;
+        world = std::make_unique<engine::World>(1);
+        loop = std::make_unique<GameLoop>(window, *world, renderer, ui, console);
+        loop->SyncScreenSize();
+        shot = (std::filesystem::temp_directory_path() / "throng_offscreen_test.png").string();
+    }
+
+    void TearDown() override
+    {
+        loop.reset();
+        world.reset();
+    }
+
+    Picture Run(long long frames)
+    {
+        GameLoop::Settings s;
+        s.frames = frames;
+        s.screenshotPath = shot;
+        s.constantFrameTime = true;
+        std::filesystem::remove(shot);
+        EXPECT_EQ(loop->Run(s), 0);
+        return Load(shot);
+    }
+
+    Window window;
+    UiRenderer ui;
+    Renderer renderer;
+    DebugConsoleView console;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<GameLoop> loop;
+    std::string shot;
+};
+
+}  // namespace
+
+TEST_F(OffscreenWindow, DrawsTheSceneAndItsCanvas)
+{
+    ASSERT_NE(throng::LoadSceneFile("scenes/lookdev.json"), nullptr);
+    const Picture frame = Run(60);
+    ASSERT_EQ(frame.width, 270);
+    ASSERT_EQ(frame.height, 480);
+    EXPECT_EQ(renderer.LastStats().characters, 12);
+
+    // The road fills the middle, the blue crowd stands on it, and the canvas's white
+    // "LEVEL 1" and "TAP TO PLAY" sit at the top and near the bottom.
+    EXPECT_GT(frame.Count(0.3f, 0.9f, IsRoadGrey), 270 * 480 / 5);
+    EXPECT_GT(frame.Count(0.5f, 0.75f, IsCrowdBlue), 300);
+    const int promptWhite = frame.Count(0.78f, 0.86f, IsWhite);
+    EXPECT_GT(promptWhite, 150);
+    EXPECT_GT(frame.Count(0.02f, 0.09f, IsWhite), 100);
+
+    // Without the canvas the prompt's pixels are the road's.
+    world->Find("Canvas")->SetActive(false);
+    const Picture bare = Run(1);
+    EXPECT_LT(bare.Count(0.78f, 0.86f, IsWhite), promptWhite / 10);
+    EXPECT_GT(bare.Count(0.78f, 0.86f, IsRoadGrey), frame.Count(0.78f, 0.86f, IsRoadGrey));
+}
+
+TEST_F(OffscreenWindow, ACrowdOfAnySizeTakesTheSameDrawCalls)
+{
+    ASSERT_NE(throng::LoadSceneFile("scenes/lookdev.json"), nullptr);
+    Run(2);
+    const int fewCalls = renderer.LastStats().drawCalls;
+    const auto member = engine::Assets::Load<engine::Prefab>("templates/crowd/member.json");
+    ASSERT_TRUE(member);
+    for (int i = 0; i < 150; ++i) {
+        const glm::vec3 at(static_cast<float>(i % 10) * 0.4f - 1.8f, 0.0f, 4.0f + static_cast<float>(i / 10) * 0.5f);
+        ASSERT_NE(engine::Instantiate(*member, at, glm::quat(1, 0, 0, 0)), nullptr);
+    }
+    Run(2);
+    EXPECT_EQ(renderer.LastStats().characters, 162);
+    EXPECT_EQ(renderer.LastStats().drawCalls, fewCalls);
+}
