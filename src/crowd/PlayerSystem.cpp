@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "crowd/BezierMoveTurn.h"
 #include "crowd/HealthSystem.h"
 #include "crowd/Player.h"
+#include "crowd/RoadTurn.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -28,7 +30,8 @@ PlayerSystem::PlayerSystem() : _speedDefaultX(85.0f) {}
 
 void PlayerSystem::Reflect(engine::FieldList<PlayerSystem>& f)
 {
-    f.Field("_playerSettings", &PlayerSystem::_playerSettings).Field("_blickPlayerFX", &PlayerSystem::_blickPlayerFX);
+    f.Field("_playerSettings", &PlayerSystem::_playerSettings).Field("_blickPlayerFX", &PlayerSystem::_blickPlayerFX)
+        .Field("_bezierMoveTurn", &PlayerSystem::_bezierMoveTurn);
 }
 
 void PlayerSystem::Start()
@@ -70,8 +73,67 @@ glm::vec3 PlayerSystem::_movementVector()
 
 void PlayerSystem::FixedUpdate()
 {
-    if (_state == State::Move) Steering();
-    // State::Bezier: road-turn steering drives the leader through its BezierMoveTurn.
+    if (_state == State::Move) {
+        Steering();
+    } else if (_state == State::Bezier) {
+        BezierSteering();
+    }
+}
+
+void PlayerSystem::BezierSteering()
+{
+    if (!_bezierMoveTurn || !_downBezier || !_topBezier || !_playerSettings) {
+        EndTurn();  // the turn went away under the leader: carry on straight
+        return;
+    }
+    const float width = static_cast<float>(Input::ScreenWidth());
+    if (Input::GetMouseButtonDown(0)) {
+        _mousePos = Input::MousePosition();
+        _x = _xOld = _mousePos.x / width;
+        _txBezierDown = _downBezier->GetLocalPosition().x;
+        _txBezierTop = _topBezier->GetLocalPosition().z;
+    } else if (Input::GetMouseButton(0)) {
+        _mousePos = Input::MousePosition();
+        const float x = _mousePos.x / width;
+        _dx = x - _xOld;
+        _x = _xOld = x;
+        _txBezierDown += _dx * _playerSettings->SideSpeed();
+        _txBezierTop -= _dx * _playerSettings->SideSpeed();
+    }
+    const float fraction = std::clamp(20.0f * engine::Time::DeltaTime(), 0.0f, 1.0f);
+    _topBezier->SetLocalPosition(engine::Vector::Lerp(_topBezier->GetLocalPosition(), glm::vec3(0, 0, _txBezierTop), fraction));
+    _downBezier->SetLocalPosition(
+        engine::Vector::Lerp(_downBezier->GetLocalPosition(), glm::vec3(_txBezierDown, 0, 0), fraction));
+    // Along the bend at the running speed: the finger's forward step, measured on the curve.
+    const bool done = _bezierMoveTurn->Advance(glm::length(_movementVector()));
+    _bezierMoveTurn->UpdateMove();
+    if (done) EndTurn();
+}
+
+void PlayerSystem::StartTurn(RoadTurn& turn)
+{
+    if (!_bezierMoveTurn) _bezierMoveTurn = GetGameObject()->GetComponent<BezierMoveTurn>();
+    if (!_bezierMoveTurn) _bezierMoveTurn = GetGameObject()->AddComponent<BezierMoveTurn>();
+    if (turn.DownParentBezier() == nullptr || turn.TopParentBezier() == nullptr || !_bezierMoveTurn->Follow(turn)) return;
+    _downBezier = turn.DownParentBezier();
+    _topBezier = turn.TopParentBezier();
+    _txBezierDown = _downBezier->GetLocalPosition().x;
+    _txBezierTop = _topBezier->GetLocalPosition().z;
+    // In the bend the pointer is read as a fraction of the screen width.
+    _x = _xOld = Input::MousePosition().x / static_cast<float>(Input::ScreenWidth());
+    // The target x reads as where the crowd comes back onto the straight.
+    _tx = turn.BezierPoint().back()->GetPosition().x;
+    SetStateBezier();
+}
+
+void PlayerSystem::EndTurn()
+{
+    engine::Transform* t = GetTransform();
+    t->SetRotation(glm::quat(1, 0, 0, 0));
+    _tx = t->GetPosition().x;
+    // Straight steering measures the drag in pixels again.
+    _x = _xOld = Input::MousePosition().x;
+    SetStateMove();
 }
 
 void PlayerSystem::Steering()
@@ -115,6 +177,12 @@ void PlayerSystem::Move()
 void PlayerSystem::OnTriggerEnter(engine::Collider& other)
 {
     if (_state == State::Win) return;
+    if (_state == State::Move) {
+        if (RoadTurn* turn = other.GetGameObject()->GetComponent<RoadTurn>()) {
+            StartTurn(*turn);
+            return;
+        }
+    }
     IFinish* finish = other.GetGameObject()->GetComponent<IFinish>();
     if (finish == nullptr) return;
     finish->OnFinishGame();

@@ -15,6 +15,10 @@
 
 class Player;
 class BezierMoveTurn;
+class RoadTurn;
+namespace engine {
+class Transform;
+}
 
 /// The crowd leader: an invisible point the crowd chases. Turns the finger into motion,
 /// detects the finish, collects the members' deaths and makes new members.
@@ -70,6 +74,12 @@ private:
     void SetStateWin() { _state = State::Win; }
     void Move();
     void Steering();
+    /// Road-turn steering: the drag bends the curve, the leader runs along it.
+    void BezierSteering();
+    /// Hands the leader over to a turn's curve; ignored when the turn is incomplete.
+    void StartTurn(RoadTurn& turn);
+    /// Back to the straight track at the curve's end.
+    void EndTurn();
     void OnPlayerDead(Player* player);
     void LoseGame();
 
@@ -85,5 +95,10 @@ private:
     glm::vec3 _mousePos{0.0f};
     float _speed = 0.0f;
     float _speedDefaultX;
+    engine::Ref<BezierMoveTurn> _bezierMoveTurn;
+    engine::Ref<engine::Transform> _downBezier;
+    engine::Ref<engine::Transform> _topBezier;
+    float _txBezierDown = 0.0f;
+    float _txBezierTop = 0.0f;
     bool _subscribed = false;
 };

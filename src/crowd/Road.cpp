@@ -1,0 +1,8 @@
+#include "crowd/Road.h"
+
+void Road::Reflect(engine::FieldList<Road>& f)
+{
+    f.Field("roadSide1", &Road::roadSide1).Field("roadSide2", &Road::roadSide2);
+}
+
+THRONG_REGISTER_COMPONENT(Road, "Road")
