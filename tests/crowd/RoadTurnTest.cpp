@@ -12,6 +12,8 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quat.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "game/GameManager.h"
 #include "support/SceneTest.h"
 
@@ -85,6 +87,35 @@ TEST(BezierMoveTurn, AdvancesByArcLengthAndFacesAlongTheCurve)
     mover->Advance(7.0f);
     mover->UpdateMove();
     EXPECT_GT((mover->GetTransform()->GetRotation() * glm::vec3(0, 0, 1)).x, 0.3f);
+}
+
+// The road segments follow the curve: ground two units either side of it all the way,
+// and none three units out, so the crowd's lane keeps its width through the bend.
+TEST(RoadTurnTemplate, TheRoadCoversTheCurveAtFullWidth)
+{
+    SceneTest t;
+    RoadTurn* turn = t.Spawn("templates/track/road_turn.json", {0, 0, 40})->GetComponent<RoadTurn>();
+    ASSERT_NE(turn, nullptr);
+    t.Step();
+    const int road = engine::LayerMask::GetMask({"Road"});
+    const auto& p = turn->BezierPoint();
+    for (int s = 0; s < turn->SegmentCount(); ++s) {
+        const glm::vec3 a = p[3 * s]->GetPosition(), b = p[3 * s + 1]->GetPosition(), c = p[3 * s + 2]->GetPosition(),
+                        d = p[3 * s + 3]->GetPosition();
+        for (int k = 0; k <= 20; ++k) {
+            const float u = static_cast<float>(k) / 20.0f;
+            const glm::vec3 point = Bezier::GetPoint(a, b, c, d, u);
+            const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0, 1, 0), Bezier::GetFirstDerivative(a, b, c, d, u)));
+            for (const float offset : {-2.0f, 0.0f, 2.0f}) {
+                EXPECT_TRUE(engine::Physics::Raycast(point + side * offset + glm::vec3(0, 1, 0), {0, -1, 0}, 2.0f, road))
+                    << "piece " << s << " t " << u << " offset " << offset;
+            }
+            for (const float offset : {-3.0f, 3.0f}) {
+                EXPECT_FALSE(engine::Physics::Raycast(point + side * offset + glm::vec3(0, 1, 0), {0, -1, 0}, 2.0f, road))
+                    << "piece " << s << " t " << u << " offset " << offset;
+            }
+        }
+    }
 }
 
 class TurnLeader : public ::testing::Test {
