@@ -68,6 +68,15 @@ MeshData MeshBuilder::Build(engine::PrimitiveMesh mesh)
     return Box();
 }
 
+MeshData MeshBuilder::Build(DrawMesh mesh)
+{
+    // A limb is a few pixels wide on screen and a crowd has thousands of them: eight sides
+    // and two rings per cap keep it round enough at a fraction of the vertices.
+    if (mesh == DrawMesh::BodyPart) return Capsule(8, 2);
+    if (mesh == DrawMesh::Head) return Sphere(12, 6);
+    return Build(static_cast<engine::PrimitiveMesh>(mesh));
+}
+
 MeshData MeshBuilder::Box()
 {
     MeshData m;

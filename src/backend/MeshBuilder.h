@@ -9,6 +9,15 @@
 
 namespace throng::backend {
 
+/// The meshes the renderer draws, one instanced call each: the engine's built-in meshes in
+/// PrimitiveMesh order, then the procedural character's own low-poly parts (a limb or trunk
+/// capsule and a head), which are seen small and many at a time.
+enum class DrawMesh { Box, Sphere, Capsule, Cylinder, Plane, Torus, Cone, Quad, BodyPart, Head };
+inline constexpr std::size_t DRAW_MESH_COUNT = 10;
+static_assert(static_cast<std::size_t>(DrawMesh::Quad) + 1 == engine::PRIMITIVE_MESH_COUNT);
+
+constexpr DrawMesh ToDrawMesh(engine::PrimitiveMesh mesh) { return static_cast<DrawMesh>(mesh); }
+
 /// One vertex of a built-in mesh.
 struct MeshVertex {
     glm::vec3 position{0.0f};
@@ -34,6 +43,7 @@ public:
     MeshBuilder() = delete;
 
     static MeshData Build(engine::PrimitiveMesh mesh);
+    static MeshData Build(DrawMesh mesh);
 
     static MeshData Box();
     /// segments around, rings from pole to pole.

@@ -24,7 +24,7 @@ using engine::PrimitiveMesh;
 namespace {
 
 // Flat things are seen from both sides (gate panels, the finish strip from below).
-bool IsTwoSided(PrimitiveMesh mesh) { return mesh == PrimitiveMesh::Plane || mesh == PrimitiveMesh::Quad; }
+bool IsTwoSided(DrawMesh mesh) { return mesh == DrawMesh::Plane || mesh == DrawMesh::Quad; }
 
 glm::vec3 Rgb(const engine::Color& c) { return {c.r, c.g, c.b}; }
 
@@ -52,10 +52,11 @@ Renderer::Renderer() = default;
 
 Renderer::~Renderer()
 {
-    const GLuint buffers[] = {_instanceBuffer, _particleBuffer, _trailBuffer, _textBuffer};
+    const GLuint buffers[] = {_particleBuffer, _trailBuffer, _textBuffer};
     for (GLuint b : buffers) {
         if (b != 0) glDeleteBuffers(1, &b);
     }
+    if (_instanceBuffers[0] != 0) glDeleteBuffers(static_cast<GLsizei>(BUFFER_RING), _instanceBuffers.data());
     const GLuint arrays[] = {_emptyVao, _particleVao, _trailVao, _textVao};
     for (GLuint a : arrays) {
         if (a != 0) glDeleteVertexArrays(1, &a);
@@ -71,13 +72,14 @@ bool Renderer::Init(std::string& error)
     if (!_trail.Build("trail", ShaderSource::TrailVertex(), ShaderSource::TrailFragment(), error)) return false;
     if (!_text.Build("text", ShaderSource::TextVertex(), ShaderSource::TextFragment(), error)) return false;
 
-    for (std::size_t i = 0; i < engine::PRIMITIVE_MESH_COUNT; ++i) _meshes[i].Upload(MeshBuilder::Build(static_cast<PrimitiveMesh>(i)));
+    for (std::size_t i = 0; i < DRAW_MESH_COUNT; ++i) _meshes[i].Upload(MeshBuilder::Build(static_cast<DrawMesh>(i)));
     if (!_shadowMap.Create(SHADOW_MAP_SIZE)) {
         error = "the shadow map framebuffer is not supported by this driver";
         return false;
     }
 
-    glGenBuffers(1, &_instanceBuffer);
+    glGenBuffers(static_cast<GLsizei>(BUFFER_RING), _instanceBuffers.data());
+    _instanceBuffer = _instanceBuffers[0];
     glGenVertexArrays(1, &_emptyVao);
 
     glGenVertexArrays(1, &_particleVao);
@@ -185,23 +187,8 @@ void Renderer::Render(int width, int height)
     }
     _blink = scene ? scene->GlobalFloats().GetFloat("BlinkFX") : 0.0f;
 
-    // Sky: a full-screen triangle, no depth.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    _sky.Use();
-    _sky.Set("uInvViewProj", glm::inverse(_viewProj));
-    _sky.Set("uCameraPos", _cameraPosition);
-    _sky.Set("uLightDir", _light.direction);
-    _sky.Set("uLightColor", _light.color);
-    _sky.Set("uSkyZenith", _skyColors.zenith);
-    _sky.Set("uSkyHorizon", _skyColors.horizon);
-    _sky.Set("uSkyNadir", _skyColors.nadir);
-    glBindVertexArray(_emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++_stats.drawCalls;
-
     if (scene == nullptr || camera == nullptr) {
+        DrawSky();
         glBindVertexArray(0);
         _stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         return;
@@ -218,7 +205,7 @@ void Renderer::Render(int width, int height)
         const float t = -_cameraPosition.y / forward.y;
         if (t > 0.0f && t < 60.0f) focus = _cameraPosition + forward * t + glm::vec3(forward.x, 0.0f, forward.z) * 6.0f;
     }
-    _lightViewProj = ShadowMap::FitLight(_light.direction, focus, 22.0f, _shadowMap.Size());
+    _lightViewProj = ShadowMap::FitLight(_light.direction, focus, SHADOW_RADIUS, _shadowMap.Size());
     _shadowsDrawn = _light.shadows;
     if (_shadowsDrawn) DrawShadows();
 
@@ -232,6 +219,7 @@ void Renderer::Render(int width, int height)
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     DrawMeshes(false);
+    DrawSky();
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -249,20 +237,50 @@ void Renderer::Render(int width, int height)
     _stats.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
+void Renderer::DrawSky()
+{
+    // A full-screen triangle on the far plane, after the opaque scene: the depth test leaves
+    // it only the pixels nothing covers, which in the game's view is a small part.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    _sky.Use();
+    _sky.Set("uInvViewProj", glm::inverse(_viewProj));
+    _sky.Set("uCameraPos", _cameraPosition);
+    _sky.Set("uLightDir", _light.direction);
+    _sky.Set("uLightColor", _light.color);
+    _sky.Set("uSkyZenith", _skyColors.zenith);
+    _sky.Set("uSkyHorizon", _skyColors.horizon);
+    _sky.Set("uSkyNadir", _skyColors.nadir);
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++_stats.drawCalls;
+}
+
 void Renderer::UploadInstances()
 {
     std::size_t total = 0;
-    for (std::size_t k = 0; k < engine::PRIMITIVE_MESH_COUNT; ++k) {
-        const auto mesh = static_cast<PrimitiveMesh>(k);
+    for (std::size_t k = 0; k < DRAW_MESH_COUNT; ++k) {
+        const auto mesh = static_cast<DrawMesh>(k);
         _opaqueOffset[k] = total;
         total += _batcher.Opaque(mesh).size() * sizeof(InstanceData);
         _translucentOffset[k] = total;
         total += _batcher.Translucent(mesh).size() * sizeof(InstanceData);
     }
     if (total == 0) return;
-    StreamBuffer(GL_ARRAY_BUFFER, _instanceBuffer, _instanceCapacity, total);
-    for (std::size_t k = 0; k < engine::PRIMITIVE_MESH_COUNT; ++k) {
-        const auto mesh = static_cast<PrimitiveMesh>(k);
+    _ring = (_ring + 1) % BUFFER_RING;
+    _instanceBuffer = _instanceBuffers[_ring];
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    std::size_t& capacity = _instanceCapacity[_ring];
+    if (total > capacity) {
+        capacity = std::max(total, capacity + capacity / 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    for (std::size_t k = 0; k < DRAW_MESH_COUNT; ++k) {
+        const auto mesh = static_cast<DrawMesh>(k);
         const auto& opaque = _batcher.Opaque(mesh);
         const auto& translucent = _batcher.Translucent(mesh);
         if (!opaque.empty()) {
@@ -288,8 +306,8 @@ void Renderer::DrawShadows()
     glPolygonOffset(1.5f, 2.0f);
     _shadow.Use();
     _shadow.Set("uLightViewProj", _lightViewProj);
-    for (std::size_t k = 0; k < engine::PRIMITIVE_MESH_COUNT; ++k) {
-        const std::size_t count = _batcher.Opaque(static_cast<PrimitiveMesh>(k)).size();
+    for (std::size_t k = 0; k < DRAW_MESH_COUNT; ++k) {
+        const std::size_t count = _batcher.Opaque(static_cast<DrawMesh>(k)).size();
         if (count == 0) continue;
         _meshes[k].DrawInstanced(_instanceBuffer, _opaqueOffset[k], count);
         ++_stats.drawCalls;
@@ -309,12 +327,11 @@ void Renderer::DrawMeshes(bool translucent)
     _lit.Set("uBlink", _blink);
     // Translucent panels take no shadow: a post's shadow across a gate reads as a crack.
     _lit.Set("uShadowStrength", _shadowsDrawn && !translucent ? 0.75f : 0.0f);
-    _lit.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(_shadowMap.Size())));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _shadowMap.Texture());
     _lit.Set("uShadowMap", 0);
-    for (std::size_t k = 0; k < engine::PRIMITIVE_MESH_COUNT; ++k) {
-        const auto mesh = static_cast<PrimitiveMesh>(k);
+    for (std::size_t k = 0; k < DRAW_MESH_COUNT; ++k) {
+        const auto mesh = static_cast<DrawMesh>(k);
         const std::size_t count = translucent ? _batcher.Translucent(mesh).size() : _batcher.Opaque(mesh).size();
         if (count == 0) continue;
         if (IsTwoSided(mesh)) {

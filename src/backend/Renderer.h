@@ -38,7 +38,10 @@ public:
         double cpuMilliseconds = 0.0;
     };
 
+    /// Texels per side of the sun's shadow map, and the radius (units) of the area it covers
+    /// around where the camera looks; 3 cm texels, sized for software GL as much as for GPUs.
     static constexpr int SHADOW_MAP_SIZE = 1024;
+    static constexpr float SHADOW_RADIUS = 16.0f;
 
     Renderer();
     ~Renderer();
@@ -78,6 +81,7 @@ private:
         glm::vec3 nadir;
     };
 
+    void DrawSky();
     void UploadInstances();
     void SetCommonUniforms(const GlProgram& program) const;
     void DrawShadows();
@@ -92,14 +96,20 @@ private:
     GlProgram _particle;
     GlProgram _trail;
     GlProgram _text;
-    std::array<GpuMesh, engine::PRIMITIVE_MESH_COUNT> _meshes;
+    std::array<GpuMesh, DRAW_MESH_COUNT> _meshes;
     ShadowMap _shadowMap;
     SceneBatcher _batcher;
 
-    GLuint _instanceBuffer = 0;
-    std::size_t _instanceCapacity = 0;  // bytes
-    std::array<std::size_t, engine::PRIMITIVE_MESH_COUNT> _opaqueOffset{};
-    std::array<std::size_t, engine::PRIMITIVE_MESH_COUNT> _translucentOffset{};
+    // Instances go to a ring of buffers written in place: by the time a buffer comes round
+    // again its frame has been presented, so the write never waits for the GPU and never
+    // reallocates (orphaning would fault in fresh pages every frame on software GL).
+    static constexpr std::size_t BUFFER_RING = 3;
+    std::array<GLuint, BUFFER_RING> _instanceBuffers{};
+    std::array<std::size_t, BUFFER_RING> _instanceCapacity{};  // bytes
+    std::size_t _ring = 0;
+    GLuint _instanceBuffer = 0;  // this frame's
+    std::array<std::size_t, DRAW_MESH_COUNT> _opaqueOffset{};
+    std::array<std::size_t, DRAW_MESH_COUNT> _translucentOffset{};
     GLuint _emptyVao = 0;
     GLuint _particleVao = 0;
     GLuint _particleBuffer = 0;

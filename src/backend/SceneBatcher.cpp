@@ -76,7 +76,7 @@ glm::vec4 SceneBatcher::BoundingSphere(const glm::mat4& model, float localRadius
     return glm::vec4(glm::vec3(model[3]), localRadius * std::max(sx, std::max(sy, sz)));
 }
 
-void SceneBatcher::Add(PrimitiveMesh mesh, const glm::mat4& model, const glm::vec4& color, const glm::vec4& params,
+void SceneBatcher::Add(DrawMesh mesh, const glm::mat4& model, const glm::vec4& color, const glm::vec4& params,
                        float emission)
 {
     InstanceData d;
@@ -106,7 +106,7 @@ void SceneBatcher::Gather(const engine::RenderScene& scene, const glm::mat4& cul
             }
             const glm::vec4 params(r->ResolveFloat("_Active", 1.0f), r->ResolveFloat("_Dead", 0.0f),
                                    r->ResolveFloat("_Checker", 0.0f), Flags(*r, 0));
-            Add(mesh, model, ToVec4(r->GetColor()), params, r->ResolveFloat("_Emission", 0.0f));
+            Add(ToDrawMesh(mesh), model, ToVec4(r->GetColor()), params, r->ResolveFloat("_Emission", 0.0f));
         }
     }
 
@@ -129,7 +129,7 @@ void SceneBatcher::Gather(const engine::RenderScene& scene, const glm::mat4& cul
                                Flags(*r, INSTANCE_CHARACTER));
         for (std::size_t b = 0; b < engine::HUMANOID_BONE_COUNT; ++b) {
             const auto bone = static_cast<HumanoidBone>(b);
-            const PrimitiveMesh mesh = bone == HumanoidBone::Head ? PrimitiveMesh::Sphere : PrimitiveMesh::Capsule;
+            const DrawMesh mesh = bone == HumanoidBone::Head ? DrawMesh::Head : DrawMesh::BodyPart;
             Add(mesh, world * segments[b], HumanoidRig::Info(bone).accent ? accent : body, params);
         }
     }
@@ -141,7 +141,7 @@ void SceneBatcher::Gather(const engine::RenderScene& scene, const glm::mat4& cul
         }
     }
 
-    for (std::size_t kind = 0; kind < engine::PRIMITIVE_MESH_COUNT; ++kind) SortTranslucent(kind, cameraPosition, cameraForward);
+    for (std::size_t kind = 0; kind < DRAW_MESH_COUNT; ++kind) SortTranslucent(kind, cameraPosition, cameraForward);
 }
 
 void SceneBatcher::SortTranslucent(std::size_t kind, const glm::vec3& cameraPosition, const glm::vec3& cameraForward)

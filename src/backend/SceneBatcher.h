@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "backend/MeshBuilder.h"
 #include "engine/render/PrimitiveMesh.h"
 
 namespace engine {
@@ -41,8 +42,8 @@ struct ParticleInstance {
 
 /// Gathers what the current frame draws from a RenderScene into flat per-mesh instance
 /// arrays: every visible MeshRenderer, and every procedural character as its eleven body
-/// parts (capsules and a sphere head), so that each mesh kind is one instanced draw however
-/// many characters there are. Instances whose bounds miss the culling frustum are left
+/// parts (ten BodyPart capsules and a Head), so that each mesh kind is one instanced draw
+/// however many characters there are. Instances whose bounds miss the culling frustum are left
 /// out; translucent ones (colour alpha < 1) go to a separate list sorted far to near.
 /// Storage is kept between frames, so a steady scene gathers without allocating.
 class SceneBatcher {
@@ -53,9 +54,11 @@ public:
                 const glm::vec3& cameraForward);
     void Clear();
 
-    const std::vector<InstanceData>& Opaque(engine::PrimitiveMesh mesh) const { return _opaque[Index(mesh)]; }
+    const std::vector<InstanceData>& Opaque(DrawMesh mesh) const { return _opaque[Index(mesh)]; }
+    const std::vector<InstanceData>& Opaque(engine::PrimitiveMesh mesh) const { return Opaque(ToDrawMesh(mesh)); }
     /// Far to near.
-    const std::vector<InstanceData>& Translucent(engine::PrimitiveMesh mesh) const { return _translucent[Index(mesh)]; }
+    const std::vector<InstanceData>& Translucent(DrawMesh mesh) const { return _translucent[Index(mesh)]; }
+    const std::vector<InstanceData>& Translucent(engine::PrimitiveMesh mesh) const { return Translucent(ToDrawMesh(mesh)); }
     const std::vector<ParticleInstance>& Particles() const { return _particles; }
 
     /// Characters drawn in the last Gather (after culling).
@@ -73,13 +76,13 @@ public:
     static std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& clipFromWorld);
 
 private:
-    static std::size_t Index(engine::PrimitiveMesh mesh) { return static_cast<std::size_t>(mesh); }
-    void Add(engine::PrimitiveMesh mesh, const glm::mat4& model, const glm::vec4& color, const glm::vec4& params,
+    static std::size_t Index(DrawMesh mesh) { return static_cast<std::size_t>(mesh); }
+    void Add(DrawMesh mesh, const glm::mat4& model, const glm::vec4& color, const glm::vec4& params,
              float emission = 0.0f);
     void SortTranslucent(std::size_t kind, const glm::vec3& cameraPosition, const glm::vec3& cameraForward);
 
-    std::array<std::vector<InstanceData>, engine::PRIMITIVE_MESH_COUNT> _opaque;
-    std::array<std::vector<InstanceData>, engine::PRIMITIVE_MESH_COUNT> _translucent;
+    std::array<std::vector<InstanceData>, DRAW_MESH_COUNT> _opaque;
+    std::array<std::vector<InstanceData>, DRAW_MESH_COUNT> _translucent;
     std::vector<ParticleInstance> _particles;
     std::vector<std::pair<float, std::uint32_t>> _order;
     std::vector<InstanceData> _sorted;

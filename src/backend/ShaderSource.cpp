@@ -33,8 +33,8 @@ namespace {
     "uniform vec3 uSkyNadir;\n"                                                           \
     "vec3 Sky(vec3 dir) {\n"                                                              \
     "    float y = dir.y;\n"                                                              \
-    "    if (y >= 0.0) return mix(uSkyHorizon, uSkyZenith, pow(clamp(y, 0.0, 1.0), 0.55));\n" \
-    "    return mix(uSkyHorizon, uSkyNadir, pow(clamp(-y, 0.0, 1.0), 0.45));\n"           \
+    "    return y >= 0.0 ? mix(uSkyHorizon, uSkyZenith, sqrt(min(y, 1.0)))\n"              \
+    "                    : mix(uSkyHorizon, uSkyNadir, sqrt(min(-y, 1.0)));\n"             \
     "}\n"
 
 #define THRONG_FOG_GLSL                                                                     \
@@ -42,8 +42,9 @@ namespace {
     "uniform vec2 uFog;\n"                                                                \
     "vec3 Fog(vec3 color, vec3 world) {\n"                                                \
     "    vec3 d = world - uCameraPos;\n"                                                  \
-    "    float f = smoothstep(uFog.x, uFog.y, length(d));\n"                              \
-    "    return mix(color, Sky(normalize(d)), f);\n"                                      \
+    "    float dist = length(d);\n"                                                       \
+    "    if (dist <= uFog.x) return color;\n"                                             \
+    "    return mix(color, Sky(d / dist), smoothstep(uFog.x, uFog.y, dist));\n"           \
     "}\n"
 
 }  // namespace
@@ -97,18 +98,16 @@ const char* ShaderSource::LitFragment()
            "uniform float uBlink;\n"
            "uniform sampler2DShadow uShadowMap;\n"
            "uniform float uShadowStrength;\n"
-           "uniform vec2 uShadowTexel;\n"
            "layout(location = 0) out vec4 oColor;\n"
            "float Shadow(float ndl) {\n"
            "    vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;\n"
            "    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;\n"
-           "    float bias = mix(0.0025, 0.0006, clamp(ndl, 0.0, 1.0));\n"
-           "    float s = 0.0;\n"
-           "    for (int i = 0; i < 4; ++i) {\n"
-           "        vec2 o = vec2((i & 1) == 0 ? -0.75 : 0.75, (i & 2) == 0 ? -0.75 : 0.75) * uShadowTexel;\n"
-           "        s += texture(uShadowMap, vec3(p.xy + o, p.z - bias));\n"
-           "    }\n"
-           "    return s * 0.25;\n"
+           "    float bias = mix(0.004, 0.001, clamp(ndl, 0.0, 1.0));\n"
+           // One tap: the comparison sampler filters 2x2 texels, soft enough at this size.
+           "    float s = texture(uShadowMap, vec3(p.xy, p.z - bias));\n"
+           // Fade out toward the map's border, so the end of the shadowed area never shows as a line.
+           "    float edge = min(min(p.x, 1.0 - p.x), min(p.y, 1.0 - p.y));\n"
+           "    return mix(1.0, s, smoothstep(0.0, 0.12, edge));\n"
            "}\n"
            "void main() {\n"
            "    vec3 n = normalize(vNormal);\n"
@@ -131,7 +130,8 @@ const char* ShaderSource::LitFragment()
            "    int flags = int(vParams.w + 0.5);\n"
            "    if ((flags & 2) != 0) {\n"
            "        vec3 V = normalize(uCameraPos - vWorld);\n"
-           "        float rim = pow(1.0 - clamp(dot(n, V), 0.0, 1.0), 3.0);\n"
+           "        float edge = 1.0 - clamp(dot(n, V), 0.0, 1.0);\n"
+           "        float rim = edge * edge * edge;\n"
            "        color += rim * 0.3 * mix(vec3(1.0), albedo, 0.4) * (1.0 - dead);\n"
            "        vec3 H = normalize(L + V);\n"
            "        color += pow(max(dot(n, H), 0.0), 24.0) * 0.22 * shadow * uLightColor * (1.0 - dead);\n"
@@ -165,7 +165,8 @@ const char* ShaderSource::SkyVertex()
            "void main() {\n"
            "    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;\n"
            "    vNdc = p;\n"
-           "    gl_Position = vec4(p, 0.0, 1.0);\n"
+           // On the far plane: drawn after the scene, only where nothing else is.
+           "    gl_Position = vec4(p, 1.0, 1.0);\n"
            "}\n";
 }
 

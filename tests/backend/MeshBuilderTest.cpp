@@ -6,7 +6,7 @@
 
 #include "backend/MeshBuilder.h"
 
-using engine::PrimitiveMesh;
+using throng::backend::DrawMesh;
 using throng::backend::MeshBuilder;
 using throng::backend::MeshData;
 using throng::backend::MeshVertex;
@@ -14,7 +14,7 @@ using throng::backend::MeshVertex;
 namespace {
 
 struct MeshCase {
-    PrimitiveMesh mesh;
+    DrawMesh mesh;
     const char* name;
     glm::vec3 min;     // expected bounds of the unit mesh
     glm::vec3 max;
@@ -22,14 +22,16 @@ struct MeshCase {
 };
 
 const MeshCase CASES[] = {
-    {PrimitiveMesh::Box, "Box", glm::vec3(-0.5f), glm::vec3(0.5f), true},
-    {PrimitiveMesh::Sphere, "Sphere", glm::vec3(-0.5f), glm::vec3(0.5f), true},
-    {PrimitiveMesh::Capsule, "Capsule", glm::vec3(-0.5f), glm::vec3(0.5f), true},
-    {PrimitiveMesh::Cylinder, "Cylinder", glm::vec3(-0.5f), glm::vec3(0.5f), true},
-    {PrimitiveMesh::Plane, "Plane", glm::vec3(-0.5f, 0.0f, -0.5f), glm::vec3(0.5f, 0.0f, 0.5f), false},
-    {PrimitiveMesh::Quad, "Quad", glm::vec3(-0.5f, -0.5f, 0.0f), glm::vec3(0.5f, 0.5f, 0.0f), false},
-    {PrimitiveMesh::Torus, "Torus", glm::vec3(-0.5f, -0.125f, -0.5f), glm::vec3(0.5f, 0.125f, 0.5f), true},
-    {PrimitiveMesh::Cone, "Cone", glm::vec3(-0.5f), glm::vec3(0.5f), true},
+    {DrawMesh::Box, "Box", glm::vec3(-0.5f), glm::vec3(0.5f), true},
+    {DrawMesh::Sphere, "Sphere", glm::vec3(-0.5f), glm::vec3(0.5f), true},
+    {DrawMesh::Capsule, "Capsule", glm::vec3(-0.5f), glm::vec3(0.5f), true},
+    {DrawMesh::Cylinder, "Cylinder", glm::vec3(-0.5f), glm::vec3(0.5f), true},
+    {DrawMesh::Plane, "Plane", glm::vec3(-0.5f, 0.0f, -0.5f), glm::vec3(0.5f, 0.0f, 0.5f), false},
+    {DrawMesh::Quad, "Quad", glm::vec3(-0.5f, -0.5f, 0.0f), glm::vec3(0.5f, 0.5f, 0.0f), false},
+    {DrawMesh::Torus, "Torus", glm::vec3(-0.5f, -0.125f, -0.5f), glm::vec3(0.5f, 0.125f, 0.5f), true},
+    {DrawMesh::Cone, "Cone", glm::vec3(-0.5f), glm::vec3(0.5f), true},
+    {DrawMesh::BodyPart, "BodyPart", glm::vec3(-0.5f), glm::vec3(0.5f), true},
+    {DrawMesh::Head, "Head", glm::vec3(-0.5f), glm::vec3(0.5f), true},
 };
 
 class MeshBuilderTest : public ::testing::TestWithParam<MeshCase> {};
@@ -130,4 +132,12 @@ TEST(MeshBuilder, CapsuleCapsAreMarkedForTheShader)
     }
     EXPECT_EQ(upper, lower);
     for (const MeshVertex& v : MeshBuilder::Sphere().vertices) EXPECT_EQ(v.capSign, 0.0f);
+}
+
+TEST(MeshBuilder, CharacterPartsAreLighterThanTheBuiltInMeshes)
+{
+    // A crowd draws thousands of parts; they must stay far below the general meshes' cost.
+    EXPECT_LT(MeshBuilder::Build(DrawMesh::BodyPart).vertices.size() * 2, MeshBuilder::Build(DrawMesh::Capsule).vertices.size());
+    EXPECT_LT(MeshBuilder::Build(DrawMesh::Head).vertices.size() * 2, MeshBuilder::Build(DrawMesh::Sphere).vertices.size());
+    for (const MeshVertex& v : MeshBuilder::Build(DrawMesh::BodyPart).vertices) EXPECT_NE(v.capSign, 0.0f);
 }

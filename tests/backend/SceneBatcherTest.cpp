@@ -12,6 +12,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 using namespace engine;
+using throng::backend::DrawMesh;
 using throng::backend::INSTANCE_CASTS_SHADOW;
 using throng::backend::INSTANCE_CHARACTER;
 using throng::backend::InstanceData;
@@ -70,12 +71,14 @@ TEST_F(Batching, EachCharacterIsElevenPartsInTwoMeshKinds)
     for (int i = 0; i < 5; ++i) Character(Vector3(static_cast<float>(i) - 2.0f, 0, 0));
     Gather();
     EXPECT_EQ(batcher.CharacterCount(), 5);
-    ASSERT_EQ(batcher.Opaque(PrimitiveMesh::Sphere).size(), 5u) << "one head each";
-    ASSERT_EQ(batcher.Opaque(PrimitiveMesh::Capsule).size(), 50u) << "hips, torso, four arm and four leg parts";
+    ASSERT_EQ(batcher.Opaque(DrawMesh::Head).size(), 5u) << "one head each";
+    ASSERT_EQ(batcher.Opaque(DrawMesh::BodyPart).size(), 50u) << "hips, torso, four arm and four leg parts";
     EXPECT_TRUE(batcher.Opaque(PrimitiveMesh::Box).empty());
+    EXPECT_TRUE(batcher.Opaque(PrimitiveMesh::Capsule).empty()) << "bodies use their own low-poly parts";
+    EXPECT_TRUE(batcher.Opaque(PrimitiveMesh::Sphere).empty());
 
     int accent = 0;
-    for (const InstanceData& d : batcher.Opaque(PrimitiveMesh::Capsule)) {
+    for (const InstanceData& d : batcher.Opaque(DrawMesh::BodyPart)) {
         const int flags = static_cast<int>(d.params.w);
         EXPECT_TRUE(flags & INSTANCE_CHARACTER);
         EXPECT_TRUE(flags & INSTANCE_CASTS_SHADOW);
@@ -86,7 +89,7 @@ TEST_F(Batching, EachCharacterIsElevenPartsInTwoMeshKinds)
         EXPECT_LT(p.y, 1.05f);
     }
     EXPECT_EQ(accent, 20) << "the four leg parts of each body take the accent colour";
-    const Vector3 head = PositionOf(batcher.Opaque(PrimitiveMesh::Sphere)[0]);
+    const Vector3 head = PositionOf(batcher.Opaque(DrawMesh::Head)[0]);
     EXPECT_NEAR(head.y, 0.93f, 0.05f) << "the head sits on top";
 }
 
@@ -103,7 +106,7 @@ TEST_F(Batching, ShaderFloatsComeFromBlockThenMaterialThenGlobals)
     RenderScene::Current()->GlobalFloats().SetFloat("_Emission", 0.5f);
     Gather();
 
-    const InstanceData& head = batcher.Opaque(PrimitiveMesh::Sphere).at(0);
+    const InstanceData& head = batcher.Opaque(DrawMesh::Head).at(0);
     EXPECT_FLOAT_EQ(head.params.x, 0.5f);
     EXPECT_FLOAT_EQ(head.params.y, 0.25f);
     const InstanceData& plane = batcher.Opaque(PrimitiveMesh::Plane).at(0);
