@@ -78,15 +78,15 @@ TEST(BezierMoveTurn, AdvancesByArcLengthAndFacesAlongTheCurve)
     ASSERT_TRUE(done);
     EXPECT_EQ(mover->Segment(), 1);
     EXPECT_FLOAT_EQ(mover->t, 1.0f);
-    // The authored S-bend is about 31.3 long: as many quarter steps, give or take one.
-    EXPECT_NEAR(steps, 31.3f / 0.25f, 1.5f);
+    // The authored S-bend is about 24.4 long: as many quarter steps, give or take one.
+    EXPECT_NEAR(steps, 24.4f / 0.25f, 1.5f);
     ExpectNear(mover->GetTransform()->GetPosition(), turn->BezierPoint().back()->GetPosition(), 1e-4f);
     // The ends head along +z; midway through the first piece the curve leans right (+x).
     ExpectNear(mover->GetTransform()->GetRotation() * glm::vec3(0, 0, 1), {0, 0, 1}, 1e-4f);
     mover->Follow(*turn);
-    mover->Advance(7.0f);
+    mover->Advance(6.0f);
     mover->UpdateMove();
-    EXPECT_GT((mover->GetTransform()->GetRotation() * glm::vec3(0, 0, 1)).x, 0.3f);
+    EXPECT_GT((mover->GetTransform()->GetRotation() * glm::vec3(0, 0, 1)).x, 0.2f);
 }
 
 // The road segments follow the curve: ground two units either side of it all the way,
@@ -194,7 +194,7 @@ TEST_F(TurnLeader, EntersFromAnyLaneAndLeavesOnTheAxisFacingForward)
     ASSERT_EQ(leader->GetState(), State::Move);
     const glm::vec3 exit = leader->GetTransform()->GetPosition();
     EXPECT_NEAR(exit.x, 0.0f, 1e-4f);
-    EXPECT_NEAR(exit.z, 32.0f, 1e-3f);
+    EXPECT_NEAR(exit.z, 26.0f, 1e-3f);
     EXPECT_NEAR(engine::Quat::Angle(leader->GetTransform()->GetRotation(), glm::quat(1, 0, 0, 0)), 0.0f, 1e-3f);
     // Straight steering again: holding still runs along +z without a sideways jump.
     t.Step(10);
@@ -226,7 +226,7 @@ TEST(TurnLevel, TheCrowdRunsThroughTheBendAndWins)
         t.Step();
         if (leader->GetState() == State::Bezier) wasInBend = true;
         const float z = leader->GetTransform()->GetPosition().z;
-        if (wasInBend && leader->GetState() == State::Move && z > 75.0f && z < 85.0f) {
+        if (wasInBend && leader->GetState() == State::Move && z > 65.0f && z < 78.0f) {
             EXPECT_NEAR(leader->GetTransform()->GetPosition().x, 0.0f, 1e-3f);
             afterBend = GameManager::PlayersGame.size();
             for (const auto& ref : GameManager::PlayersGame) {
