@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace throng {
@@ -35,7 +36,28 @@ bool ParseSize(const std::string& text, int& width, int& height)
     return true;
 }
 
+const char* const TRACE_EVENTS[] = {"start", "stop",  "lose",       "win",         "restart",  "panel",
+                                    "gate",  "pickup", "death",     "fight-start", "fight-end", "log"};
+
+bool ParseSeconds(const std::string& text, double& out)
+{
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0.0) return false;
+    out = value;
+    return true;
+}
+
 }  // namespace
+
+bool IsTraceEventName(const std::string& name)
+{
+    for (const char* n : TRACE_EVENTS) {
+        if (name == n) return true;
+    }
+    return false;
+}
 
 std::string UsageText()
 {
@@ -55,7 +77,13 @@ std::string UsageText()
            "  --autoplay          a bot plays: taps to play, steers to the road's centre, restarts\n"
            "  --runs N            stop after N runs (with --autoplay)\n"
            "  --level N           play level template N of the pool (1-based); the stored\n"
-           "                      progress is left as it is\n";
+           "                      progress is left as it is\n"
+           "  --script FILE       timed input, JSON lines (see the README); runs headless\n"
+           "  --trace FILE        write steps and game events as JSON lines; runs headless\n"
+           "  --record FILE       write the run's input in the --script form; runs headless\n"
+           "  --replay FILE       play a recorded script with its seed and level; runs headless\n"
+           "  --until EVENT       stop at the first such event (win, lose, fight-end, ...)\n"
+           "  --seconds T         stop after T game seconds\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error)
@@ -124,6 +152,26 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(v)) return false;
             if (!ParseNumber<int>(v, o.level, 1, 1000000)) {
                 error = "--level expects a level number >= 1, got \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--script" || a == "--trace" || a == "--record" || a == "--replay") {
+            std::string& target = a == "--script" ? o.script : a == "--trace" ? o.trace : a == "--record" ? o.record : o.replay;
+            if (!value(target)) return false;
+            if (target.empty()) {
+                error = a + " expects a file name";
+                return false;
+            }
+        } else if (a == "--until") {
+            if (!value(o.until)) return false;
+            if (!IsTraceEventName(o.until)) {
+                error = "--until expects an event name (start, stop, win, lose, restart, panel, gate, pickup, death, "
+                        "fight-start, fight-end, log), got \"" + o.until + "\"";
+                return false;
+            }
+        } else if (a == "--seconds") {
+            if (!value(v)) return false;
+            if (!ParseSeconds(v, o.seconds)) {
+                error = "--seconds expects a number of seconds >= 0, got \"" + v + "\"";
                 return false;
             }
         } else {

@@ -23,7 +23,24 @@ struct Options {
     bool autoplay = false;   // --autoplay: a bot taps, steers and restarts
     int runs = -1;           // --runs N: stop after N runs (-1: no limit)
     int level = 0;           // --level N: play pool template N (1-based); 0: the stored count picks
+    std::string script;      // --script FILE: timed input (JSON lines)
+    std::string trace;       // --trace FILE: JSON lines of steps and events
+    std::string record;      // --record FILE: the run's input in the --script form
+    std::string replay;      // --replay FILE: a recorded script, its seed and level
+    std::string until;       // --until EVENT: stop at the first such trace event
+    double seconds = -1.0;   // --seconds T: stop after T game seconds (-1: no limit)
 };
+
+/// Event names --until accepts (the trace's "event" values).
+bool IsTraceEventName(const std::string& name);
+
+/// True when an option asks for a run that only the headless loop does.
+inline bool NeedsHeadless(const Options& o)
+{
+    return !o.script.empty() || !o.trace.empty() || !o.record.empty() || !o.replay.empty() || !o.until.empty() ||
+           o.seconds >= 0.0;
+}
+
 
 /// Parses argv. On a bad option or value returns false with a one-line message in error.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);

@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "app/AutoPlayer.h"
+#include "app/Recorder.h"
+#include "app/Script.h"
+#include "app/Trace.h"
 #include "app/SceneFile.h"
 #include "app/WindowRunner.h"
 #include "engine/app/Application.h"
@@ -42,18 +45,89 @@ bool StartFirstScene(const Options& options)
     return true;
 }
 
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const
+    {
+        if (f != nullptr) std::fclose(f);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+bool OpenOutput(const std::string& path, const char* option, FilePtr& out)
+{
+    if (path.empty()) return true;
+    out.reset(std::fopen(path.c_str(), "wb"));
+    if (!out) std::fprintf(stderr, "throng: %s: cannot write \"%s\"\n", option, path.c_str());
+    return out != nullptr;
+}
+
+}  // namespace
+
 int RunHeadless(const Options& options)
 {
-    engine::World world(options.seed);
+    if (!options.script.empty() && !options.replay.empty()) {
+        std::fprintf(stderr, "throng: --script and --replay both name an input; give one\n");
+        return 2;
+    }
+    // The whole script is read before the run starts, so a bad line costs no run.
+    Script script;
+    const std::string& scriptPath = options.replay.empty() ? options.script : options.replay;
+    if (!scriptPath.empty()) {
+        std::string error;
+        if (!LoadScript(scriptPath, script, error)) {
+            std::fprintf(stderr, "throng: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    std::uint32_t seed = options.seed;
+    if (!options.replay.empty() && !options.hasSeed && script.hasSeed) seed = script.seed;
+    int level = options.level;
+    if (!options.replay.empty() && level == 0 && script.level > 0) {
+        level = script.level;
+        GameManager::OverrideFirstLevel(level - 1);
+    }
+    FilePtr traceFile;
+    FilePtr recordFile;
+    if (!OpenOutput(options.trace, "--trace", traceFile) || !OpenOutput(options.record, "--record", recordFile)) {
+        return 2;
+    }
+
+    engine::World world(seed);
+    TraceWriter* trace = nullptr;
+    if (traceFile || !options.until.empty()) {
+        auto owned = std::make_unique<TraceWriter>(traceFile.get());
+        trace = owned.get();
+        if (!options.until.empty()) trace->StopAt(options.until);
+        world.AddSystem(std::move(owned));
+    }
+    std::unique_ptr<ScriptPlayer> player;
+    if (!scriptPath.empty()) player = std::make_unique<ScriptPlayer>(script);
+    std::unique_ptr<InputRecorder> recorder;
+    if (recordFile) recorder = std::make_unique<InputRecorder>(recordFile.get(), seed, level);
     std::unique_ptr<AutoPlayer> bot;
     if (options.autoplay) bot = std::make_unique<AutoPlayer>(options.runs);
     if (!StartFirstScene(options)) return 1;
     const float frameDt = 1.0f / 60.0f;
+    double time = 0.0;
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        // Script time counts whole frames, so a replay lands every event on the same frame.
+        time = static_cast<double>(frame) / 60.0;
+        if (options.seconds >= 0.0 && time >= options.seconds - 1e-9) break;
+        if (player) {
+            player->BeforeFrame(world, time);
+            if (player->EndReached()) break;
+        }
+        if (recorder) recorder->BeforeDirectInput();
         if (bot) bot->BeforeFrame(world);
+        if (recorder) recorder->AfterDirectInput(time);
         world.Tick(frameDt);
-        if (engine::Application::IsQuitRequested() || (bot && bot->Done())) break;
+        if (recorder) recorder->AfterFrame(world, time);
+        time = static_cast<double>(frame + 1) / 60.0;
+        if (engine::Application::IsQuitRequested() || (bot && bot->Done()) || (trace && trace->StopReached())) break;
     }
+    if (recorder) recorder->Finish(time);
     engine::PreferenceStore::Instance().Save();
     return 0;
 }
@@ -63,7 +137,7 @@ int Run(const Options& options)
     if (!options.dataDir.empty()) engine::Files::SetPersistentDataPath(options.dataDir);
     if (options.dev) engine::Application::SetDevelopmentBuild(true);
     if (options.level > 0) GameManager::OverrideFirstLevel(options.level - 1);
-    if (options.headless) return RunHeadless(options);
+    if (options.headless || NeedsHeadless(options)) return RunHeadless(options);
     if (HasWindowFrontEnd()) return RunWindow(options);
     // A build without the window front end still plays the game out.
     engine::Log::Warning("no window front end in this build; running headless");

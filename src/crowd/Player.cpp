@@ -22,6 +22,7 @@
 #include "fight/Fight.h"
 #include "crowd/ISubjects.h"
 #include "hazards/IObstacle.h"
+#include "game/RunObserver.h"
 #include "hazards/IVelocityInterface.h"
 #include "utils/FunctionTimer.h"
 
@@ -285,6 +286,7 @@ void Player::OnCollisionEnter(const engine::Collision& collision)
     engine::GameObject* other = collision.gameObject;
     if (other == nullptr) return;
     if (IObstacle* obstacle = other->GetComponent<IObstacle>()) {
+        RunObserver::OnMemberHit.Invoke(this, other);
         _state = State::Dead;
         HealthDown(collision, obstacle->Damage());
     }
@@ -295,6 +297,7 @@ void Player::OnTriggerEnter(engine::Collider& other)
     if (_state == State::Dead || _state == State::Sleep) return;
     engine::GameObject* g = other.GetGameObject();
     if (IObstacle* obstacle = g->GetComponent<IObstacle>()) {
+        RunObserver::OnMemberHit.Invoke(this, g);
         _state = State::Dead;
         HealthDown(obstacle->Damage());
     }

@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Bounds.h"
 #include "engine/physics/Collider.h"
+#include "game/RunObserver.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "game/GameEvents.h"
@@ -79,6 +80,7 @@ void PlayerSubject::OnDestroy()
 void PlayerSubject::TakeSubject(engine::Transform*, engine::Transform* folowTarget)
 {
     if (_collider) _collider->SetEnabled(false);
+    RunObserver::OnSubjectTaken.Invoke("pickup", GetGameObject(), static_cast<int>(_playerHandlerList.size()));
     for (const auto& ref : _playerHandlerList) {
         Player* member = ref.Get();
         if (member == nullptr) continue;

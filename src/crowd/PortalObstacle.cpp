@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/TextMesh.h"
 #include "game/GameManager.h"
+#include "game/RunObserver.h"
 #include "utils/FunctionTimer.h"
 
 namespace {
@@ -58,6 +59,7 @@ void PortalObstacle::TakeSubject(engine::Transform* takeObject, engine::Transfor
     }
     const int n = static_cast<int>(GameManager::PlayersGame.size());
     const int count = _isPlus ? _addPlayer : n * _addPlayer - n;
+    RunObserver::OnSubjectTaken.Invoke("gate", GetGameObject(), count);
     if (folowTarget != nullptr) {
         if (PlayerSystem* leader = folowTarget->GetGameObject()->GetComponent<PlayerSystem>()) leader->CreateBlinkFX();
     }

@@ -1,0 +1,337 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UIEventSystem.h"
+#include "game/GameEvents.h"
+#include "ui/manager/IPanel.h"
+#include "ui/manager/PanelId.h"
+
+namespace throng {
+
+namespace {
+
+using Kind = ScriptEvent::Kind;
+
+// Scripted times are written by hand ("t":0.5) while frames start at k/60 s: a small
+// tolerance keeps 0.5 on frame 30 instead of 31.
+constexpr double TIME_TOLERANCE = 1e-6;
+
+bool Number(const nlohmann::json& j, const char* key, double& out)
+{
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number()) return false;
+    out = it->get<double>();
+    return std::isfinite(out);
+}
+
+// Shortest text that reads back as the same double.
+std::string Num(double v)
+{
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+bool OnlyKeys(const nlohmann::json& j, std::initializer_list<const char*> keys, std::string& extra)
+{
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = false;
+        for (const char* k : keys) known = known || it.key() == k;
+        if (!known) {
+            extra = it.key();
+            return false;
+        }
+    }
+    return true;
+}
+
+// A panel id as a number or a PanelId name; -1 when target is neither.
+int PanelIdOf(const std::string& target)
+{
+    int id = 0;
+    auto [ptr, ec] = std::from_chars(target.data(), target.data() + target.size(), id);
+    if (ec == std::errc() && ptr == target.data() + target.size()) return id;
+    for (const auto& n : engine::EnumTraits<Modules::UI::PanelId>::Names()) {
+        if (target == n.name) return static_cast<int>(n.value);
+    }
+    return -1;
+}
+
+bool TapPanel(int id)
+{
+    for (Modules::UI::IPanel* panel : engine::FindObjectsOfType<Modules::UI::IPanel>()) {
+        auto* component = dynamic_cast<engine::Component*>(panel);
+        if (panel->Id() == id && component != nullptr && engine::UIEventSystem::Click(*component->GetGameObject())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ParseScriptLine(std::string_view line, ScriptEvent& out, bool& isHeader, Script& header, std::string& expected)
+{
+    isHeader = false;
+    nlohmann::json j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        expected = "a JSON object on one line";
+        return false;
+    }
+    std::string extra;
+    if (!j.contains("t")) {
+        if (!OnlyKeys(j, {"seed", "level"}, extra) || j.empty()) {
+            expected = extra.empty() ? "\"t\" (game seconds)" : "\"t\" (game seconds), not a header with \"" + extra + "\"";
+            return false;
+        }
+        double v = 0.0;
+        if (j.contains("seed")) {
+            if (!Number(j, "seed", v) || v < 0 || v > 4294967295.0 || v != std::floor(v)) {
+                expected = "\"seed\" as a whole number 0..4294967295";
+                return false;
+            }
+            header.hasSeed = true;
+            header.seed = static_cast<std::uint32_t>(v);
+        }
+        if (j.contains("level")) {
+            if (!Number(j, "level", v) || v < 1 || v > 1000000 || v != std::floor(v)) {
+                expected = "\"level\" as a level number >= 1";
+                return false;
+            }
+            header.level = static_cast<int>(v);
+        }
+        isHeader = true;
+        return true;
+    }
+    ScriptEvent e;
+    if (!Number(j, "t", e.t) || e.t < 0.0) {
+        expected = "\"t\" as a number of seconds >= 0";
+        return false;
+    }
+    int actions = 0;
+    for (const char* k : {"pointer", "touches", "key", "keydown", "keyup", "tap", "restart", "end"}) {
+        actions += j.contains(k) ? 1 : 0;
+    }
+    if (actions != 1) {
+        expected = "exactly one of \"pointer\", \"touches\", \"key\", \"keydown\", \"keyup\", \"tap\", \"restart\", \"end\"";
+        return false;
+    }
+    if (j.contains("pointer")) {
+        const auto& p = j["pointer"];
+        const std::string what = p.is_string() ? p.get<std::string>() : "";
+        if (what == "down") {
+            e.kind = Kind::PointerDown;
+            if (!Number(j, "x", e.x) || !Number(j, "y", e.y)) {
+                expected = "\"x\" and \"y\" as numbers (pixels) for a pointer down";
+                return false;
+            }
+            e.hasY = true;
+        } else if (what == "move") {
+            e.kind = Kind::PointerMove;
+            if (!Number(j, "x", e.x)) {
+                expected = "\"x\" as a number (pixels) for a pointer move";
+                return false;
+            }
+            e.hasY = j.contains("y");
+            if (e.hasY && !Number(j, "y", e.y)) {
+                expected = "\"y\" as a number (pixels)";
+                return false;
+            }
+        } else if (what == "up") {
+            e.kind = Kind::PointerUp;
+        } else {
+            expected = "\"pointer\" as \"down\", \"move\" or \"up\"";
+            return false;
+        }
+        if (!OnlyKeys(j, {"t", "pointer", "x", "y"}, extra)) {
+            expected = "only \"t\", \"pointer\", \"x\", \"y\" on a pointer line, not \"" + extra + "\"";
+            return false;
+        }
+    } else if (j.contains("touches")) {
+        double n = 0.0;
+        if (!Number(j, "touches", n) || n < 0 || n > 10 || n != std::floor(n)) {
+            expected = "\"touches\" as a whole number 0..10";
+            return false;
+        }
+        e.kind = Kind::Touches;
+        e.count = static_cast<int>(n);
+    } else if (j.contains("tap")) {
+        if (!j["tap"].is_string() || j["tap"].get<std::string>().empty()) {
+            expected = "\"tap\" as a button name, path or panel id";
+            return false;
+        }
+        e.kind = Kind::Tap;
+        e.target = j["tap"].get<std::string>();
+    } else if (j.contains("restart")) {
+        if (j["restart"] != true) {
+            expected = "\"restart\":true";
+            return false;
+        }
+        e.kind = Kind::Restart;
+    } else if (j.contains("end")) {
+        if (j["end"] != true) {
+            expected = "\"end\":true";
+            return false;
+        }
+        e.kind = Kind::End;
+    } else {
+        const char* k = j.contains("key") ? "key" : j.contains("keydown") ? "keydown" : "keyup";
+        const auto& v = j[k];
+        e.key = v.is_string() ? engine::KeyCodeFromName(v.get<std::string>()) : engine::KeyCode::None;
+        if (e.key == engine::KeyCode::None) {
+            expected = std::string("\"") + k + "\" as a key name (A..Z, 0..9, Space, Escape, Return, F1..F12, ...)";
+            return false;
+        }
+        e.kind = k[3] == '\0' ? Kind::KeyPress : k[3] == 'd' ? Kind::KeyDown : Kind::KeyUp;
+    }
+    if (e.kind != Kind::PointerDown && e.kind != Kind::PointerMove && e.kind != Kind::PointerUp &&
+        !OnlyKeys(j, {"t", "touches", "key", "keydown", "keyup", "tap", "restart", "end"}, extra)) {
+        expected = "no \"" + extra + "\" on this line";
+        return false;
+    }
+    out = std::move(e);
+    return true;
+}
+
+bool ParseScript(std::string_view text, const std::string& name, Script& script, std::string& error)
+{
+    script = Script{};
+    int lineNumber = 0;
+    double last = 0.0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        ScriptEvent e;
+        bool isHeader = false;
+        std::string expected;
+        if (!ParseScriptLine(line, e, isHeader, script, expected)) {
+            error = name + ":" + std::to_string(lineNumber) + ": expected " + expected;
+            return false;
+        }
+        if (isHeader) continue;
+        if (e.t < last) {
+            error = name + ":" + std::to_string(lineNumber) + ": expected \"t\" >= " + Num(last) +
+                    " (times must not go back)";
+            return false;
+        }
+        last = e.t;
+        e.line = lineNumber;
+        script.events.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool LoadScript(const std::string& path, Script& script, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the script file";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseScript(text.str(), path, script, error);
+}
+
+std::string FormatScriptEvent(const ScriptEvent& e)
+{
+    std::string s = "{\"t\":" + Num(e.t) + ",";
+    switch (e.kind) {
+    case Kind::PointerDown:
+        return s + "\"pointer\":\"down\",\"x\":" + Num(e.x) + ",\"y\":" + Num(e.y) + "}";
+    case Kind::PointerMove:
+        return s + "\"pointer\":\"move\",\"x\":" + Num(e.x) + (e.hasY ? ",\"y\":" + Num(e.y) : std::string()) + "}";
+    case Kind::PointerUp:
+        return s + "\"pointer\":\"up\"}";
+    case Kind::Touches:
+        return s + "\"touches\":" + std::to_string(e.count) + "}";
+    case Kind::KeyPress:
+        return s + "\"key\":\"" + engine::KeyCodeName(e.key) + "\"}";
+    case Kind::KeyDown:
+        return s + "\"keydown\":\"" + engine::KeyCodeName(e.key) + "\"}";
+    case Kind::KeyUp:
+        return s + "\"keyup\":\"" + engine::KeyCodeName(e.key) + "\"}";
+    case Kind::Tap:
+        return s + "\"tap\":" + nlohmann::json(e.target).dump() + "}";
+    case Kind::Restart:
+        return s + "\"restart\":true}";
+    case Kind::End:
+        return s + "\"end\":true}";
+    }
+    return s + "}";
+}
+
+void ScriptPlayer::BeforeFrame(engine::World& world, double time)
+{
+    engine::InputSystem& input = world.GetInput();
+    for (engine::KeyCode key : _keyUps) input.PushKeyUp(key);
+    _keyUps.clear();
+    while (_next < _script.events.size() && _script.events[_next].t <= time + TIME_TOLERANCE) {
+        Apply(world, _script.events[_next]);
+        ++_next;
+    }
+}
+
+void ScriptPlayer::Apply(engine::World& world, const ScriptEvent& e)
+{
+    engine::InputSystem& input = world.GetInput();
+    const int height = input.ScreenHeight();
+    switch (e.kind) {
+    case Kind::PointerDown:
+        _lastY = e.y;
+        input.PushPointerDown(static_cast<float>(e.x), ScriptToEngineY(e.y, height));
+        break;
+    case Kind::PointerMove:
+        if (e.hasY) _lastY = e.y;
+        input.PushPointerMove(static_cast<float>(e.x), ScriptToEngineY(_lastY, height));
+        break;
+    case Kind::PointerUp:
+        input.PushPointerUp();
+        break;
+    case Kind::Touches:
+        input.PushTouchCount(e.count);
+        break;
+    case Kind::KeyPress:
+        input.PushKeyDown(e.key);
+        _keyUps.push_back(e.key);
+        break;
+    case Kind::KeyDown:
+        input.PushKeyDown(e.key);
+        break;
+    case Kind::KeyUp:
+        input.PushKeyUp(e.key);
+        break;
+    case Kind::Tap: {
+        if (engine::UIEventSystem::ClickByName(e.target)) break;
+        const int id = PanelIdOf(e.target);
+        if (id >= 0 && TapPanel(id)) break;
+        engine::Log::Warning("script line " + std::to_string(e.line) + ": nothing named \"" + e.target +
+                             "\" to tap at t=" + Num(e.t));
+        break;
+    }
+    case Kind::Restart:
+        GameEvents::OnRestartGame.Invoke();
+        break;
+    case Kind::End:
+        _ended = true;
+        break;
+    }
+}
+
+}  // namespace throng

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/KeyCode.h"
+
+namespace engine {
+class World;
+}
+
+namespace throng {
+
+/// One timed input of a --script file. Screen coordinates are pixels as a player sees the
+/// screen: x right from the left edge, y DOWN from the top edge.
+struct ScriptEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, Touches, KeyPress, KeyDown, KeyUp, Tap, Restart, End };
+    Kind kind = Kind::PointerUp;
+    double t = 0.0;  // game seconds from the first frame
+    double x = 0.0;
+    double y = 0.0;
+    bool hasY = false;  // a move without "y" keeps the last one
+    int count = 0;      // Touches
+    engine::KeyCode key = engine::KeyCode::None;
+    std::string target;  // Tap: object name, "Root/Child" path, or panel id / PanelId name
+    int line = 0;        // line in the file, for messages
+};
+
+/// A parsed script: the events in time order and the header's run settings, if any.
+struct Script {
+    std::vector<ScriptEvent> events;
+    bool hasSeed = false;
+    std::uint32_t seed = 1;
+    int level = 0;  // 1-based pool template from the header; 0: none
+};
+
+/// Parses one line into out. A header line ({"seed":S} and/or {"level":N}, no "t") sets
+/// header fields instead and returns true with isHeader. On failure returns false with what
+/// was expected in expected (no file or line prefix).
+bool ParseScriptLine(std::string_view line, ScriptEvent& out, bool& isHeader, Script& header, std::string& expected);
+
+/// Parses a whole script text. Blank lines are skipped; times must not go back. On failure
+/// returns false with "NAME:LINE: expected ..." in error.
+bool ParseScript(std::string_view text, const std::string& name, Script& script, std::string& error);
+/// Reads and parses a file; a missing file is an error too.
+bool LoadScript(const std::string& path, Script& script, std::string& error);
+
+/// The line (without newline) that parses back to the same event.
+std::string FormatScriptEvent(const ScriptEvent& event);
+
+/// Plays a script into a World's input, frame by frame.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(const Script& script) : _script(script) { _keyUps.reserve(8); }
+
+    /// Applies every event due at time (game seconds from the first frame): input is
+    /// pushed for the next tick, taps click at once. Call before World::Tick.
+    void BeforeFrame(engine::World& world, double time);
+    /// Every event has been applied.
+    bool Finished() const { return _next >= _script.events.size() && _keyUps.empty(); }
+    /// An End line was reached: the recorded run stopped here.
+    bool EndReached() const { return _ended; }
+
+private:
+    void Apply(engine::World& world, const ScriptEvent& event);
+
+    const Script& _script;
+    std::size_t _next = 0;
+    double _lastY = 0.0;
+    bool _ended = false;
+    std::vector<engine::KeyCode> _keyUps;  // key presses release one frame later
+};
+
+/// Screen y of the script (down from the top) to the engine's (up from the bottom).
+inline float ScriptToEngineY(double y, int screenHeight) { return static_cast<float>(screenHeight - y); }
+inline double EngineToScriptY(float y, int screenHeight) { return static_cast<double>(screenHeight) - y; }
+
+}  // namespace throng
