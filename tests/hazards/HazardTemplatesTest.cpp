@@ -39,6 +39,7 @@ TEST(HazardTemplates, InterfacesSitNextToTheirColliders)
 {
     const TemplateRow rows[] = {
         {"templates/hazards/saw.json", 1, 0, true},
+        {"templates/hazards/saw_lane.json", 1, 0, true},
         {"templates/hazards/boxing_glove.json", 1, 0, true},
         {"templates/hazards/jumping_sphere.json", 1, 0, true},
         {"templates/hazards/pear.json", 1, 0, true},
@@ -83,7 +84,7 @@ TEST(HazardTemplates, InterfacesSitNextToTheirColliders)
 TEST(HazardTemplates, EachHazardKillsTheMemberItTouches)
 {
     const char* paths[] = {
-        "templates/hazards/saw.json",     "templates/hazards/boxing_glove.json", "templates/hazards/jumping_sphere.json",
+        "templates/hazards/saw.json",     "templates/hazards/saw_lane.json",     "templates/hazards/boxing_glove.json", "templates/hazards/jumping_sphere.json",
         "templates/hazards/pear.json",    "templates/hazards/bomb.json",         "templates/hazards/rotator.json",
         "templates/hazards/spikes.json",  "templates/hazards/cannon_ball.json",  "templates/hazards/lava_pit.json",
     };
