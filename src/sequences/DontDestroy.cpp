@@ -1,5 +1,5 @@
 #include "sequences/DontDestroy.h"
 
-void DontDestroy::Reflect(engine::FieldList<DontDestroy>&) {}
+void MyUtilites::DontDestroy::Reflect(engine::FieldList<DontDestroy>&) {}
 
-THRONG_REGISTER_COMPONENT(DontDestroy, "DontDestroy")
+THRONG_REGISTER_COMPONENT(MyUtilites::DontDestroy, "DontDestroy")

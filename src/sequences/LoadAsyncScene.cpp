@@ -1,5 +1,7 @@
 #include "sequences/LoadAsyncScene.h"
 
+namespace MyUtilites {
+
 engine::Routine LoadAsyncScene::Load()
 {
     _asyncOperation = engine::SceneManager::LoadSceneAsync(_scene, engine::LoadSceneMode::Single);
@@ -10,4 +12,6 @@ engine::Routine LoadAsyncScene::Load()
 
 void LoadAsyncScene::Reflect(engine::FieldList<LoadAsyncScene>& f) { f.Field("_scene", &LoadAsyncScene::_scene); }
 
-THRONG_REGISTER_COMPONENT(LoadAsyncScene, "LoadAsyncScene")
+}  // namespace MyUtilites
+
+THRONG_REGISTER_COMPONENT(MyUtilites::LoadAsyncScene, "LoadAsyncScene")

@@ -1,0 +1,9 @@
+#include "integrations/AnalyticsInit.h"
+
+#include "engine/analytics/Analytics.h"
+
+void AnalyticsInit::Reflect(engine::FieldList<AnalyticsInit>&) {}
+
+void AnalyticsInit::Start() { engine::Analytics::Initialize(); }
+
+THRONG_REGISTER_COMPONENT(AnalyticsInit, "AnalyticsInit")
