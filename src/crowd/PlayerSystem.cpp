@@ -101,7 +101,8 @@ void PlayerSystem::BezierSteering()
         _txBezierTop -= _dx * _playerSettings->SideSpeed();
     }
     const float fraction = std::clamp(20.0f * engine::Time::DeltaTime(), 0.0f, 1.0f);
-    _topBezier->SetLocalPosition(engine::Vector::Lerp(_topBezier->GetLocalPosition(), glm::vec3(0, 0, _txBezierTop), fraction));
+    _topBezier->SetLocalPosition(
+        engine::Vector::Lerp(_topBezier->GetLocalPosition(), glm::vec3(0, 0, _txBezierTop), fraction));
     _downBezier->SetLocalPosition(
         engine::Vector::Lerp(_downBezier->GetLocalPosition(), glm::vec3(_txBezierDown, 0, 0), fraction));
     // Along the bend at the running speed: the finger's forward step, measured on the curve.
@@ -114,7 +115,8 @@ void PlayerSystem::StartTurn(RoadTurn& turn)
 {
     if (!_bezierMoveTurn) _bezierMoveTurn = GetGameObject()->GetComponent<BezierMoveTurn>();
     if (!_bezierMoveTurn) _bezierMoveTurn = GetGameObject()->AddComponent<BezierMoveTurn>();
-    if (turn.DownParentBezier() == nullptr || turn.TopParentBezier() == nullptr || !_bezierMoveTurn->Follow(turn)) return;
+    if (turn.DownParentBezier() == nullptr || turn.TopParentBezier() == nullptr) return;
+    if (!_bezierMoveTurn->Follow(turn)) return;
     _downBezier = turn.DownParentBezier();
     _topBezier = turn.TopParentBezier();
     _txBezierDown = _downBezier->GetLocalPosition().x;

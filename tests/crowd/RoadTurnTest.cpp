@@ -100,19 +100,21 @@ TEST(RoadTurnTemplate, TheRoadCoversTheCurveAtFullWidth)
     const int road = engine::LayerMask::GetMask({"Road"});
     const auto& p = turn->BezierPoint();
     for (int s = 0; s < turn->SegmentCount(); ++s) {
-        const glm::vec3 a = p[3 * s]->GetPosition(), b = p[3 * s + 1]->GetPosition(), c = p[3 * s + 2]->GetPosition(),
-                        d = p[3 * s + 3]->GetPosition();
+        const glm::vec3 a = p[3 * s]->GetPosition(), b = p[3 * s + 1]->GetPosition();
+        const glm::vec3 c = p[3 * s + 2]->GetPosition(), d = p[3 * s + 3]->GetPosition();
         for (int k = 0; k <= 20; ++k) {
             const float u = static_cast<float>(k) / 20.0f;
             const glm::vec3 point = Bezier::GetPoint(a, b, c, d, u);
-            const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0, 1, 0), Bezier::GetFirstDerivative(a, b, c, d, u)));
+            const glm::vec3 forward = Bezier::GetFirstDerivative(a, b, c, d, u);
+            const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0, 1, 0), forward));
+            auto ground = [&](float offset) {
+                return engine::Physics::Raycast(point + side * offset + glm::vec3(0, 1, 0), {0, -1, 0}, 2.0f, road);
+            };
             for (const float offset : {-2.0f, 0.0f, 2.0f}) {
-                EXPECT_TRUE(engine::Physics::Raycast(point + side * offset + glm::vec3(0, 1, 0), {0, -1, 0}, 2.0f, road))
-                    << "piece " << s << " t " << u << " offset " << offset;
+                EXPECT_TRUE(ground(offset)) << "piece " << s << " t " << u << " offset " << offset;
             }
             for (const float offset : {-3.0f, 3.0f}) {
-                EXPECT_FALSE(engine::Physics::Raycast(point + side * offset + glm::vec3(0, 1, 0), {0, -1, 0}, 2.0f, road))
-                    << "piece " << s << " t " << u << " offset " << offset;
+                EXPECT_FALSE(ground(offset)) << "piece " << s << " t " << u << " offset " << offset;
             }
         }
     }
