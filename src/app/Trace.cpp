@@ -118,6 +118,8 @@ void TraceWriter::OnFixedStep(float)
         const glm::vec3 p = leader->GetTransform()->GetPosition();
         Key("leader");
         AppendVector(p);
+        Key("target");
+        AppendNumber(leader->TargetX());
         Key("state");
         AppendString(StateName(leader->GetState()));
         Key("forward");
