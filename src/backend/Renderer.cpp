@@ -270,6 +270,8 @@ void Renderer::UploadInstances()
         _translucentOffset[k] = total;
         total += _batcher.Translucent(mesh).size() * sizeof(InstanceData);
     }
+    _proxyOffset = total;
+    total += _batcher.ShadowProxies().size() * sizeof(InstanceData);
     if (total == 0) return;
     _ring = (_ring + 1) % BUFFER_RING;
     _instanceBuffer = _instanceBuffers[_ring];
@@ -292,6 +294,11 @@ void Renderer::UploadInstances()
                             static_cast<GLsizeiptr>(translucent.size() * sizeof(InstanceData)), translucent.data());
         }
     }
+    const auto& proxies = _batcher.ShadowProxies();
+    if (!proxies.empty()) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_proxyOffset),
+                        static_cast<GLsizeiptr>(proxies.size() * sizeof(InstanceData)), proxies.data());
+    }
 }
 
 void Renderer::DrawShadows()
@@ -307,9 +314,17 @@ void Renderer::DrawShadows()
     _shadow.Use();
     _shadow.Set("uLightViewProj", _lightViewProj);
     for (std::size_t k = 0; k < DRAW_MESH_COUNT; ++k) {
-        const std::size_t count = _batcher.Opaque(static_cast<DrawMesh>(k)).size();
+        const auto mesh = static_cast<DrawMesh>(k);
+        // Body parts cast through their proxies instead.
+        if (mesh == DrawMesh::BodyPart || mesh == DrawMesh::Head) continue;
+        const std::size_t count = _batcher.Opaque(mesh).size();
         if (count == 0) continue;
         _meshes[k].DrawInstanced(_instanceBuffer, _opaqueOffset[k], count);
+        ++_stats.drawCalls;
+    }
+    if (!_batcher.ShadowProxies().empty()) {
+        _meshes[static_cast<std::size_t>(DrawMesh::BodyPart)].DrawInstanced(_instanceBuffer, _proxyOffset,
+                                                                            _batcher.ShadowProxies().size());
         ++_stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);

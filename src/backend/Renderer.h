@@ -110,6 +110,7 @@ private:
     GLuint _instanceBuffer = 0;  // this frame's
     std::array<std::size_t, DRAW_MESH_COUNT> _opaqueOffset{};
     std::array<std::size_t, DRAW_MESH_COUNT> _translucentOffset{};
+    std::size_t _proxyOffset = 0;
     GLuint _emptyVao = 0;
     GLuint _particleVao = 0;
     GLuint _particleBuffer = 0;

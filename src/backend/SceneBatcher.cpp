@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/anim/HumanoidRig.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -33,13 +35,14 @@ void SceneBatcher::Clear()
     for (auto& v : _opaque) v.clear();
     for (auto& v : _translucent) v.clear();
     _particles.clear();
+    _shadowProxies.clear();
     _characters = 0;
     _culled = 0;
 }
 
 std::size_t SceneBatcher::InstanceCount() const
 {
-    std::size_t n = _particles.size();
+    std::size_t n = _particles.size() + _shadowProxies.size();
     for (const auto& v : _opaque) n += v.size();
     for (const auto& v : _translucent) n += v.size();
     return n;
@@ -76,8 +79,9 @@ glm::vec4 SceneBatcher::BoundingSphere(const glm::mat4& model, float localRadius
     return glm::vec4(glm::vec3(model[3]), localRadius * std::max(sx, std::max(sy, sz)));
 }
 
-void SceneBatcher::Add(DrawMesh mesh, const glm::mat4& model, const glm::vec4& color, const glm::vec4& params,
-                       float emission)
+namespace {
+
+InstanceData MakeInstance(const glm::mat4& model, const glm::vec4& color, const glm::vec4& params, float emission)
 {
     InstanceData d;
     d.rows[0] = glm::vec4(model[0][0], model[1][0], model[2][0], model[3][0]);
@@ -86,7 +90,15 @@ void SceneBatcher::Add(DrawMesh mesh, const glm::mat4& model, const glm::vec4& c
     d.color = color;
     d.params = params;
     d.extra.x = emission;
-    (color.a < 0.999f ? _translucent : _opaque)[Index(mesh)].push_back(d);
+    return d;
+}
+
+}  // namespace
+
+void SceneBatcher::Add(DrawMesh mesh, const glm::mat4& model, const glm::vec4& color, const glm::vec4& params,
+                       float emission)
+{
+    (color.a < 0.999f ? _translucent : _opaque)[Index(mesh)].push_back(MakeInstance(model, color, params, emission));
 }
 
 void SceneBatcher::Gather(const engine::RenderScene& scene, const glm::mat4& cullingMatrix,
@@ -122,11 +134,19 @@ void SceneBatcher::Gather(const engine::RenderScene& scene, const glm::mat4& cul
             continue;
         }
         ++_characters;
-        HumanoidRig::SegmentMatrices(r->GetPose(), segments);
+        const engine::HumanoidPose& pose = r->GetPose();
+        HumanoidRig::SegmentMatrices(pose, segments);
         const glm::vec4 body = ToVec4(r->GetBodyColor());
         const glm::vec4 accent = ToVec4(r->GetAccentColor());
         const glm::vec4 params(r->ResolveFloat("_Active", 1.0f), r->ResolveFloat("_Dead", 0.0f), 0.0f,
-                               Flags(*r, INSTANCE_CHARACTER));
+                               static_cast<float>(INSTANCE_CHARACTER));
+        if (r->CastShadows()) {
+            // Feet to head, leaning with the hips, and slimmer than the trunk: inside the body,
+            // it shadows the ground and the others but never the body's own surface.
+            const glm::mat4 proxy = world * glm::translate(glm::mat4(1.0f), pose.hipsOffset + glm::vec3(0.0f, 0.5f, 0.0f)) *
+                                    glm::mat4_cast(pose[HumanoidBone::Hips]) * glm::scale(glm::mat4(1.0f), glm::vec3(0.2f, 0.98f, 0.12f));
+            _shadowProxies.push_back(MakeInstance(proxy, body, glm::vec4(1, 0, 0, INSTANCE_CASTS_SHADOW), 0.0f));
+        }
         for (std::size_t b = 0; b < engine::HUMANOID_BONE_COUNT; ++b) {
             const auto bone = static_cast<HumanoidBone>(b);
             const DrawMesh mesh = bone == HumanoidBone::Head ? DrawMesh::Head : DrawMesh::BodyPart;

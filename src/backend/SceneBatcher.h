@@ -60,6 +60,10 @@ public:
     const std::vector<InstanceData>& Translucent(DrawMesh mesh) const { return _translucent[Index(mesh)]; }
     const std::vector<InstanceData>& Translucent(engine::PrimitiveMesh mesh) const { return Translucent(ToDrawMesh(mesh)); }
     const std::vector<ParticleInstance>& Particles() const { return _particles; }
+    /// One BodyPart per shadow-casting character, the size of the whole body, drawn only into
+    /// the shadow map: at a few centimetres per shadow texel the limbs' own shadows would
+    /// cost eleven times the vertices and show no more.
+    const std::vector<InstanceData>& ShadowProxies() const { return _shadowProxies; }
 
     /// Characters drawn in the last Gather (after culling).
     int CharacterCount() const { return _characters; }
@@ -84,6 +88,7 @@ private:
     std::array<std::vector<InstanceData>, DRAW_MESH_COUNT> _opaque;
     std::array<std::vector<InstanceData>, DRAW_MESH_COUNT> _translucent;
     std::vector<ParticleInstance> _particles;
+    std::vector<InstanceData> _shadowProxies;
     std::vector<std::pair<float, std::uint32_t>> _order;
     std::vector<InstanceData> _sorted;
     int _characters = 0;

@@ -81,7 +81,7 @@ TEST_F(Batching, EachCharacterIsElevenPartsInTwoMeshKinds)
     for (const InstanceData& d : batcher.Opaque(DrawMesh::BodyPart)) {
         const int flags = static_cast<int>(d.params.w);
         EXPECT_TRUE(flags & INSTANCE_CHARACTER);
-        EXPECT_TRUE(flags & INSTANCE_CASTS_SHADOW);
+        EXPECT_FALSE(flags & INSTANCE_CASTS_SHADOW) << "bodies cast through their proxies";
         if (d.color.b < 0.7f) ++accent;
         // Parts stay within the body's height above its feet.
         const Vector3 p = PositionOf(d);
@@ -91,6 +91,23 @@ TEST_F(Batching, EachCharacterIsElevenPartsInTwoMeshKinds)
     EXPECT_EQ(accent, 20) << "the four leg parts of each body take the accent colour";
     const Vector3 head = PositionOf(batcher.Opaque(DrawMesh::Head)[0]);
     EXPECT_NEAR(head.y, 0.93f, 0.05f) << "the head sits on top";
+}
+
+TEST_F(Batching, EachShadowCastingCharacterHasOneBodySizedProxy)
+{
+    Character(Vector3(0.0f));
+    Character(Vector3(1.0f, 0.0f, 0.0f))->SetCastShadows(false);
+    Gather();
+    ASSERT_EQ(batcher.ShadowProxies().size(), 1u);
+    const InstanceData& proxy = batcher.ShadowProxies()[0];
+    EXPECT_TRUE(static_cast<int>(proxy.params.w) & INSTANCE_CASTS_SHADOW);
+    EXPECT_NEAR(PositionOf(proxy).x, 0.0f, 1e-5f);
+    // Standing, it reaches from the feet to the head, inside the trunk's width.
+    const float height = glm::length(glm::vec3(proxy.rows[0].y, proxy.rows[1].y, proxy.rows[2].y));
+    const float width = glm::length(glm::vec3(proxy.rows[0].x, proxy.rows[1].x, proxy.rows[2].x));
+    EXPECT_NEAR(PositionOf(proxy).y - 0.5f * height, 0.0f, 0.05f);
+    EXPECT_GT(height, 0.9f);
+    EXPECT_LT(width, 0.26f);
 }
 
 TEST_F(Batching, ShaderFloatsComeFromBlockThenMaterialThenGlobals)
