@@ -8,6 +8,8 @@
 #include "debug/PurchasesInfoController.h"
 #include "debug/DebugScene.h"
 #include "engine/app/Application.h"
+#include "engine/app/Diagnostics.h"
+#include "engine/ui/Button.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -103,6 +105,22 @@ TEST_F(DebugOverlay, LabelsAndButtonsOfTheToolsStrip)
     EXPECT_NE(world.Find("DebugOverlay/Tools/ForceCrash"), nullptr);
     EXPECT_NE(world.Find("DebugOverlay/Tools/Restart"), nullptr);
     EXPECT_NE(world.Find("DebugOverlay/Timer/Label"), nullptr);
+}
+
+TEST_F(DebugOverlay, TheCleanButtonReleasesUnusedAssets)
+{
+    SpawnOverlay();
+    Step();
+    int released = 0;
+    const auto handle = engine::Diagnostics::AddUnusedAssetReleaser([&released] {
+        ++released;
+        return std::size_t{0};
+    });
+    EXPECT_TRUE(Find<engine::Button>("DebugOverlay/Tools/CleanMemory")->Press());
+    EXPECT_EQ(released, 1);
+    Step(2);
+    EXPECT_EQ(released, 1) << "once per click";
+    engine::Diagnostics::RemoveUnusedAssetReleaser(handle);
 }
 
 TEST_F(DebugOverlay, OutsideDevelopmentBuildsTheOverlayIsHiddenButTheTuningOptionsExist)
