@@ -30,16 +30,25 @@ public:
     /// The registered integration, or nullptr.
     static Advertising* Instance() { return _instance.Get(); }
 
+    /// Starts the ad network.
     virtual void Init() = 0;
+    /// Whether a rewarded video can be shown now.
     virtual bool IsRewardedVideoAvailable() = 0;
+    /// Shows a rewarded video for placementName; callback runs as the integration decides.
     virtual void ShowRewardedVideo(std::function<void()> callback, std::string placementName) = 0;
+    /// Shows an interstitial.
     virtual void ShowInterstitial() = 0;
+    /// Loads and shows the banner.
     virtual void LoadBanner() = 0;
+    /// Sets the interstitial timer (its unit is the integration's).
     virtual void SetInterstitialTimer(int value) = 0;
     virtual int GetInterstitialTimer() = 0;
+    /// Checks the network's set-up (a development aid).
     virtual void ValidateIntegration() = 0;
+    /// Passes the player's consent on to the network.
     virtual void SetConsent(bool value) = 0;
 
+    /// Registers the first integration created, destroys later ones; keeps the object across loads.
     void Awake() override;
 
 protected:

@@ -12,11 +12,13 @@ class IAdvertising {
 public:
     virtual ~IAdvertising() = default;
 
+    /// Starts the ad network.
     virtual void Init() = 0;
     /// Whether a rewarded video can be shown now.
     virtual bool IsRewardedVideoAvailable() = 0;
     /// Shows a rewarded video for placementName; callback runs as the integration decides.
     virtual void ShowRewardedVideo(std::function<void()> callback, std::string placementName) = 0;
+    /// Shows an interstitial.
     virtual void ShowInterstitial() = 0;
     /// Sets the interstitial timer (its unit is the integration's).
     virtual void SetInterstitialTimer(int value) = 0;
