@@ -1,7 +1,6 @@
 #include "backend/Window.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include <epoxy/gl.h>
 
@@ -16,20 +15,28 @@ bool Window::Open(const Settings& settings, std::string& error)
     // read from the finger events instead (see SdlEventTranslator).
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Pick the video driver from what the environment offers rather than letting SDL probe
+    // each in turn: a probe for a display that is not there prints its own complaints.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked == nullptr || *asked == '\0') {
+        const bool x11 = std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0';
+        const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr && *std::getenv("WAYLAND_DISPLAY") != '\0';
+        if (wayland) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "wayland,x11" : "wayland");
+        } else if (x11) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        } else if (settings.allowOffscreen) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        } else {
+            error = "no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
+            return false;
+        }
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display could be opened (") + SDL_GetError() + ")";
         return false;
     }
     _videoInitialised = true;
-
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const bool explicitlyOffscreen = asked != nullptr && std::strcmp(asked, "offscreen") == 0;
-    if (driver != nullptr && std::strcmp(driver, "offscreen") == 0 && !explicitlyOffscreen && !settings.allowOffscreen) {
-        error = "no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
-        Close();
-        return false;
-    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
