@@ -137,7 +137,7 @@ int Run(const Options& options)
     if (!options.dataDir.empty()) engine::Files::SetPersistentDataPath(options.dataDir);
     if (options.dev) engine::Application::SetDevelopmentBuild(true);
     if (options.level > 0) GameManager::OverrideFirstLevel(options.level - 1);
-    if (options.headless || NeedsHeadless(options)) return RunHeadless(options);
+    if (options.headless || (NeedsHeadless(options) && !WindowCanRun(options))) return RunHeadless(options);
     if (HasWindowFrontEnd()) return RunWindow(options);
     // A build without the window front end still plays the game out.
     engine::Log::Warning("no window front end in this build; running headless");

@@ -1,9 +1,11 @@
 #include "app/WindowRunner.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/Runner.h"
+#include "app/Script.h"
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -22,12 +24,27 @@
 
 namespace throng {
 
+bool WindowCanRun(const Options& o)
+{
+    return HasWindowFrontEnd() && o.trace.empty() && o.record.empty() && o.replay.empty() && o.until.empty() &&
+           o.seconds < 0.0;
+}
+
 #if defined(THRONG_HAS_BACKEND) && THRONG_HAS_BACKEND
 
 bool HasWindowFrontEnd() { return true; }
 
 int RunWindow(const Options& options)
 {
+    // The whole script is read before the window opens, so a bad line costs nothing.
+    Script script;
+    if (!options.script.empty()) {
+        std::string error;
+        if (!LoadScript(options.script, script, error)) {
+            std::fprintf(stderr, "throng: %s\n", error.c_str());
+            return 2;
+        }
+    }
     // GL objects die before their context: the window is declared first so it closes last.
     backend::Window window;
     backend::Window::Settings ws;
@@ -75,6 +92,11 @@ int RunWindow(const Options& options)
             settings.constantFrameTime = true;
         }
         settings.debugConsole = engine::Application::IsDevelopmentBuild();
+        std::unique_ptr<ScriptPlayer> player;
+        if (!options.script.empty()) {
+            player = std::make_unique<ScriptPlayer>(script);
+            settings.beforeFrame = [&player](engine::World& w, double time) { player->BeforeFrame(w, time); };
+        }
         code = loop.Run(settings);
         if (!options.screenshot.empty() && loop.FramesRun() > 0) {
             std::printf("throng: %lld frames, %.2f ms per frame (3D gather and submission %.2f ms), %s\n", loop.FramesRun(),

@@ -101,6 +101,7 @@ int GameLoop::Run(const Settings& settings)
     const auto seconds = [frequency](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / frequency; };
     Uint64 previous = SDL_GetPerformanceCounter();
     int exitCode = 0;
+    double gameTime = 0.0;
 
     for (long long frame = 0; settings.frames < 0 || frame < settings.frames; ++frame) {
         if (!PumpEvents(_debugConsole)) engine::Application::Quit();
@@ -117,7 +118,9 @@ int GameLoop::Run(const Settings& settings)
             _renderer.SetTextFont(_ui.WorldFont(), _ui.AtlasTexture(), _ui.AtlasWidth(), _ui.AtlasHeight());
             _fontBound = true;
         }
+        if (settings.beforeFrame) settings.beforeFrame(_world, gameTime);
         _world.Tick(static_cast<float>(dt));
+        gameTime = settings.constantFrameTime ? static_cast<double>(frame + 1) * CONSTANT_FRAME_TIME : gameTime + dt;
         _ui.EndFrame();
 
         const bool last = (settings.frames >= 0 && frame + 1 >= settings.frames) || engine::Application::IsQuitRequested();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "backend/SdlInputSource.h"
@@ -31,6 +32,9 @@ public:
         bool constantFrameTime = false;
         /// The debug console may be opened (development builds, --dev).
         bool debugConsole = false;
+        /// Called before each tick with the game time of the frame about to run (seconds
+        /// from the first frame): scripted input goes in here.
+        std::function<void(engine::World&, double)> beforeFrame;
     };
 
     GameLoop(Window& window, engine::World& world, Renderer& renderer, UiRenderer& ui, DebugConsoleView& console);
