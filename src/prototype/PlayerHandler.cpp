@@ -45,6 +45,8 @@ void PlayerHandler::Start()
             puppet->muscles[i].muscleDamper = 0.0f;
         }
     }
+    // The puppet builds its bodies on waking, after the template's references are read.
+    if (!hipsRigidBody && pm) hipsRigidBody = pm->GetBody(engine::HumanoidBone::Hips);
     if (engine::Camera* cam = engine::Camera::Main()) cam_Root = cam->GetTransform()->GetRoot();
     if (anim) anim->CrossFade("Idle", 0.5f, -1, engine::Random::Range(0.0f, 1.0f), 1.0f);
     props = engine::MaterialPropertyBlock();

@@ -24,7 +24,7 @@ namespace {
 
 // Fraction of the remaining pin error closed per step at full pin: 1 would overshoot once
 // joints and gravity add their share.
-constexpr float PIN_GAIN = 0.5f;
+constexpr float PIN_GAIN = 0.8f;
 constexpr float MUSCLE_GAIN = 0.35f;
 constexpr int JOINT_ITERATIONS = 6;
 // Drawn parts are a little slimmer than the bodies so the animated skin covers them while
@@ -190,11 +190,10 @@ void Puppet::FixedUpdate()
         }
         const float muscle = std::clamp(m.muscleWeight, 0.0f, 1.0f) * (1.0f - pin);
         const Vector3 parentSpin = parent >= 0 ? _w[static_cast<std::size_t>(parent)] : Vector3(0.0f);
-        if (muscle > 0.0f) {
-            const Quaternion wanted = parent >= 0 ? rot[static_cast<std::size_t>(parent)] *
-                                                        glm::inverse(_targetRot[static_cast<std::size_t>(parent)]) *
-                                                        _targetRot[b]
-                                                  : _targetRot[b];
+        // A muscle turns its part against the parent part; the hips have none to push on.
+        if (muscle > 0.0f && parent >= 0) {
+            const Quaternion wanted = rot[static_cast<std::size_t>(parent)] *
+                                      glm::inverse(_targetRot[static_cast<std::size_t>(parent)]) * _targetRot[b];
             const Vector3 turn = parentSpin + TurnRate(rot[b], wanted, dt) * MUSCLE_GAIN;
             _w[b] += (turn - _w[b]) * muscle;
         }
