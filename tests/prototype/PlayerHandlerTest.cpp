@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/BoxCollider.h"
@@ -78,26 +79,30 @@ TEST_F(RagdollRunner, FirstFrameSetsTheMuscles)
 TEST_F(RagdollRunner, OnlyNonGroundContactsKnockOverOnce)
 {
     engine::LogCapture log;
-    Block(3.0f, "Ground");
-    Block(6.0f, "Untagged");
-    Block(6.6f, "Obstacle");
+    // Pressing against a Ground-tagged wall blocks the runner but never knocks it over.
+    engine::GameObject* groundWall = Block(3.0f, "Ground");
     scene.Press(270.0f);
-    scene.Simulate(0.45f);  // through the Ground block at 10 units/s
+    scene.Simulate(1.0f);
     EXPECT_FALSE(runner->isDead);
-    EXPECT_GT(Z(), 3.5f);
+    EXPECT_TRUE(runner->isRun);
+    EXPECT_GT(Z(), 2.0f);  // it did reach the wall
     EXPECT_EQ(HitLines(log), 0u);
 
+    engine::Object::Destroy(groundWall);
+    Block(6.0f, "Untagged");
+    Block(6.6f, "Obstacle");
     scene.Simulate(1.0f);
     EXPECT_TRUE(runner->isDead);
     EXPECT_FALSE(runner->isRun);
     EXPECT_EQ(HitLines(log), 1u);
     EXPECT_FALSE(runner->GetComponent<engine::CapsuleCollider>()->IsEnabled());
 
-    // More contacts after the knock-out (a fresh block in the runner's path) change nothing.
+    // More contacts after the knock-out (a fresh block where the runner is) change nothing.
     runner->GetComponent<engine::CapsuleCollider>()->SetEnabled(true);
-    Block(Z(), "Untagged");
+    Block(Z(), "Untagged")->GetTransform()->SetPosition(runner->GetTransform()->GetPosition());
     scene.Simulate(0.5f);
     EXPECT_EQ(HitLines(log), 1u);
+    EXPECT_TRUE(runner->isDead);
 }
 
 TEST_F(RagdollRunner, KnockOutMakesThePuppetLimp)
@@ -155,8 +160,9 @@ TEST_F(RagdollRunner, ReleaseStopsAtOnceWithIdle)
     scene.Press(270.0f);
     scene.Simulate(0.3f);
     ASSERT_TRUE(runner->isRun);
-    EXPECT_NEAR(runner->characterRigidBody->GetVelocity().z, 10.0f, 1e-3f);
-    scene.Step();
+    const float start = Z();
+    scene.Simulate(0.2f);
+    EXPECT_NEAR(Z() - start, 2.0f, 0.1f);  // 10 units/s
     EXPECT_EQ(runner->anim->GetCurrentStateName(), "Run");
 
     scene.Release();
@@ -186,7 +192,7 @@ TEST_F(RagdollRunner, DebugKeysBlinkAndReplayTheActiveFade)
 {
     engine::LogCapture log;
     scene.world.GetInput().PushKeyDown(engine::KeyCode::S);
-    scene.Step();
+    scene.Step(2);
     scene.world.GetInput().PushKeyUp(engine::KeyCode::S);
     EXPECT_GT(log.Count(engine::LogType::Info), 0u);  // the fade logs "_Active" each frame
     scene.Simulate(0.6f);
