@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "app/Runner.h"
+#include "app/Script.h"
+#include "engine/core/Log.h"
+#include "saves/FreshPrefs.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double SIDE_SPEED = 10.0;  // settings/player_settings.json
+constexpr double SCREEN_WIDTH = 1080.0;
+
+class HeadlessRun : public FreshPrefs {
+protected:
+    std::string Path(const std::string& name) const { return Dir() + "/" + name; }
+
+    void Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream out(Path(name), std::ios::binary);
+        out << text;
+    }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    static std::vector<json> Lines(const std::string& path)
+    {
+        std::vector<json> out;
+        std::istringstream in(Read(path));
+        std::string line;
+        while (std::getline(in, line)) {
+            out.push_back(json::parse(line));
+        }
+        return out;
+    }
+
+    throng::Options Headless() const
+    {
+        throng::Options o;
+        o.headless = true;
+        o.dataDir = Dir();
+        o.frames = 60 * 60;  // a run that never ends fails instead of hanging
+        return o;
+    }
+
+    // Runs silently: the game's log lines go to the trace, not to the test output.
+    int Run(const throng::Options& o)
+    {
+        engine::LogCapture quiet;
+        return throng::Run(o);
+    }
+
+    // Taps on the start screen (the first one after the scene load goes unanswered, as the
+    // autoplay bot sees too), then the finger held at the bottom of the screen.
+    static std::string StartAndHold()
+    {
+        return "{\"t\":1.0,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
+               "{\"t\":1.05,\"pointer\":\"up\"}\n"
+               "{\"t\":1.5,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
+               "{\"t\":1.55,\"pointer\":\"up\"}\n"
+               // On frame 121: a frame with a fixed step, which sees the press edge.
+               "{\"t\":2.0166667,\"pointer\":\"down\",\"x\":540,\"y\":1500}\n";
+    }
+
+    static std::vector<json> Events(const std::vector<json>& trace, const std::string& name)
+    {
+        std::vector<json> out;
+        for (const json& r : trace) {
+            if (r.value("event", "") == name) out.push_back(r);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+// 8 frames of a 20-pixel drag on a 1080-pixel screen: each fixed step moves the leader's
+// target by the pixels dragged since the step before times SideSpeed / width, and the
+// leader settles on the target once the finger stops.
+TEST_F(HeadlessRun, HoldAndDragMovesTheLeaderByTheDragRule)
+{
+    std::string script = StartAndHold();
+    for (int k = 1; k <= 8; ++k) {
+        throng::ScriptEvent e;
+        e.kind = throng::ScriptEvent::Kind::PointerMove;
+        e.t = (150 + k) / 60.0;
+        e.x = 540 + 20 * k;
+        script += throng::FormatScriptEvent(e) + "\n";
+    }
+    Write("drag.jsonl", script);
+    throng::Options o = Headless();
+    o.script = Path("drag.jsonl");
+    o.trace = Path("trace.jsonl");
+    o.level = 1;
+    o.seconds = 4.0;
+    ASSERT_EQ(Run(o), 0);
+
+    const std::vector<json> trace = Lines(o.trace);
+    ASSERT_EQ(Events(trace, "start").size(), 1u);
+    const double unit = 20.0 * SIDE_SPEED / SCREEN_WIDTH;
+    double previous = 0.0;
+    double total = 0.0;
+    int moved = 0;
+    const json* last = nullptr;
+    for (const json& r : trace) {
+        if (r.contains("event") || !r.contains("target")) continue;
+        const double target = r["target"].get<double>();
+        const double delta = target - previous;
+        previous = target;
+        if (r["t"].get<double>() < 2.0) {
+            EXPECT_NEAR(target, 0.0, 1e-6) << r.dump();
+            continue;
+        }
+        const double multiple = delta / unit;
+        EXPECT_NEAR(multiple, std::round(multiple), 1e-3) << r.dump();
+        EXPECT_GE(std::round(multiple), 0.0) << r.dump();
+        EXPECT_LE(std::round(multiple), 2.0) << r.dump();
+        moved += std::abs(delta) > 1e-6 ? 1 : 0;
+        total += delta;
+        last = &r;
+    }
+    EXPECT_GE(moved, 6);  // frames and steps do not line up: some steps see two frames' drag
+    EXPECT_NEAR(total, 8 * unit, 1e-4);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ((*last)["state"], "Move");
+    // The leader's spherical blend toward a target that also runs ahead leaves it about 1%
+    // past the target's x while it runs on.
+    EXPECT_NEAR((*last)["leader"][0].get<double>(), 8 * unit, 0.03);
+    EXPECT_NEAR((*last)["t"].get<double>(), 4.0, 0.05);  // --seconds 4
+}
+
+TEST_F(HeadlessRun, FinishIsFollowedThreeSecondsLaterByTheWin)
+{
+    Write("hold.jsonl", StartAndHold());
+    throng::Options o = Headless();
+    o.script = Path("hold.jsonl");
+    o.trace = Path("trace.jsonl");
+    o.level = 1;
+    o.until = "win";
+    ASSERT_EQ(Run(o), 0);
+
+    const std::vector<json> trace = Lines(o.trace);
+    const auto stop = Events(trace, "stop");
+    const auto win = Events(trace, "win");
+    ASSERT_EQ(stop.size(), 1u);
+    ASSERT_EQ(win.size(), 1u);
+    EXPECT_NEAR(win[0]["t"].get<double>() - stop[0]["t"].get<double>(), 3.0, 1.0 / 30.0);
+    // --until win: the run ends in the win's frame.
+    EXPECT_LE(trace.back()["step"].get<long long>(), win[0]["step"].get<long long>() + 1);
+
+    // The gates of level 1 add members: the live count rises by what they report.
+    const auto gates = Events(trace, "gate");
+    ASSERT_FALSE(gates.empty());
+    const long long gateStep = gates.front()["step"].get<long long>();
+    const long long lastGateStep = gates.back()["step"].get<long long>();
+    int added = 0;
+    for (const json& g : gates) added += g["added"].get<int>();
+    EXPECT_GT(added, 0);
+    int before = -1;
+    int after = -1;
+    for (const json& r : trace) {
+        if (r.contains("event")) continue;
+        if (r["step"].get<long long>() == gateStep) before = r["live"].get<int>() + r["dead"].get<int>();
+        if (r["step"].get<long long>() == lastGateStep + 5) after = r["live"].get<int>() + r["dead"].get<int>();
+    }
+    EXPECT_EQ(after, before + added);
+
+    // The phases come in order, each panel after the event that opens it.
+    std::vector<std::string> order;
+    for (const json& r : trace) {
+        const std::string e = r.value("event", "");
+        if (e == "start" || e == "stop" || e == "win") order.push_back(e);
+        if (e == "panel") order.push_back(r.value("name", "?"));
+    }
+    const std::vector<std::string> expected = {"start", "GamePlayPanel", "stop", "win", "WinPanel"};
+    EXPECT_EQ(order, expected);
+    for (const json& d : Events(trace, "death")) {
+        EXPECT_TRUE(d["cause"] == "hazard" || d["cause"] == "fall" || d["cause"] == "fight") << d.dump();
+        if (d["cause"] == "hazard") {
+            EXPECT_FALSE(d.value("hazard", "").empty());
+        }
+    }
+}
+
+TEST_F(HeadlessRun, RecordedAutoplayReplaysToTheSameTrace)
+{
+    throng::Options o = Headless();
+    o.autoplay = true;
+    o.runs = 2;
+    o.seed = 11;
+    o.hasSeed = true;
+    o.record = Path("run.jsonl");
+    o.trace = Path("first.jsonl");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(Run(o), 0);
+    const std::string runLines = testing::internal::GetCapturedStdout();
+    EXPECT_NE(runLines.find("run=2 "), std::string::npos) << runLines;
+
+    const std::vector<json> recorded = Lines(o.record);
+    ASSERT_GE(recorded.size(), 3u);
+    EXPECT_EQ(recorded.front(), json({{"seed", 11}}));
+    EXPECT_EQ(recorded.back().value("end", false), true);
+    EXPECT_EQ(Events(Lines(o.trace), "restart").size(), 1u);
+
+    // The replay starts from the same saved state, in a folder of its own.
+    const std::string second = Path("replay");
+    std::filesystem::create_directories(second);
+    engine::Files::SetPersistentDataPath(second);
+    Restart();
+    throng::Options r = Headless();
+    r.dataDir = second;
+    r.replay = Path("run.jsonl");
+    r.trace = Path("second.jsonl");
+    ASSERT_EQ(Run(r), 0);
+    const std::string a = Read(o.trace);
+    const std::string b = Read(r.trace);
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_TRUE(a == b) << "the replay's trace differs from the recorded run's";
+}
+
+TEST_F(HeadlessRun, MalformedScriptStopsTheRunBeforeItStarts)
+{
+    Write("bad.jsonl", "{\"t\":0.5,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
+                       "{\"t\":0.6,\"pointer\":\"down\",\"x\":540}\n");
+    throng::Options o = Headless();
+    o.script = Path("bad.jsonl");
+    o.trace = Path("trace.jsonl");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(o), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(Path("bad.jsonl") + ":2: expected \"x\" and \"y\""), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(std::filesystem::exists(o.trace));
+
+    o.script = Path("missing.jsonl");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(o), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read"), std::string::npos);
+}
