@@ -8,6 +8,7 @@
 #include "app/Script.h"
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
+#include "engine/debugconsole/DebugConsole.h"
 #include "engine/prefs/PreferenceStore.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -45,6 +46,8 @@ int RunWindow(const Options& options)
             return 2;
         }
     }
+    // The console's log starts now, so it holds the start-up lines too.
+    engine::DebugConsole::Instance();
     // GL objects die before their context: the window is declared first so it closes last.
     backend::Window window;
     backend::Window::Settings ws;
@@ -98,6 +101,15 @@ int RunWindow(const Options& options)
             settings.beforeFrame = [&player](engine::World& w, double time) { player->BeforeFrame(w, time); };
         }
         code = loop.Run(settings);
+        if (loop.ScreenshotWritten()) {
+            int width = 0;
+            int height = 0;
+            window.GetDrawableSize(width, height);
+            std::printf("throng: wrote %s (%dx%d) after %lld frames\n", options.screenshot.c_str(), width, height,
+                        loop.FramesRun());
+        } else if (!loop.ScreenshotError().empty()) {
+            std::fprintf(stderr, "throng: %s\n", loop.ScreenshotError().c_str());
+        }
         if (!options.screenshot.empty() && loop.FramesRun() > 0) {
             std::printf("throng: %lld frames, %.2f ms per frame (3D gather and submission %.2f ms), %s\n", loop.FramesRun(),
                         loop.MeanFrameMilliseconds(), loop.MeanRenderMilliseconds(), window.VideoDriver());

@@ -118,13 +118,17 @@ void DebugConsoleView::Draw(float screenWidth, float screenHeight)
     ImGui::SetNextWindowSize(ImVec2(screenWidth - 16.0f, screenHeight * 0.62f), ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin("Debug console", &open, ImGuiWindowFlags_NoCollapse)) {
+        // The model's tab wins when it changed (a widget opened the console on a tab); a
+        // click on another tab changes the model.
+        DebugTab wanted = console.CurrentTab();
+        if (wanted == DebugTab::Hierarchy) wanted = DebugTab::Inspector;
+        if (wanted != DebugTab::Options && wanted != DebugTab::Inspector) wanted = DebugTab::Console;
+        const bool force = wanted != _drawnTab;
+        DebugTab selected = wanted;
         if (ImGui::BeginTabBar("tabs")) {
             const auto tab = [&](const char* name, DebugTab id) {
-                const bool wanted = console.CurrentTab() == id;
-                ImGuiTabItemFlags flags = 0;
-                if (wanted && ImGui::IsWindowAppearing()) flags |= ImGuiTabItemFlags_SetSelected;
-                const bool shown = ImGui::BeginTabItem(name, nullptr, flags);
-                if (shown && !wanted && !ImGui::IsWindowAppearing()) console.ShowPanel(id);
+                const bool shown = ImGui::BeginTabItem(name, nullptr, force && id == wanted ? ImGuiTabItemFlags_SetSelected : 0);
+                if (shown) selected = id;
                 return shown;
             };
             if (tab("Console", DebugTab::Console)) {
@@ -141,6 +145,8 @@ void DebugConsoleView::Draw(float screenWidth, float screenHeight)
             }
             ImGui::EndTabBar();
         }
+        if (!force && selected != wanted) console.ShowPanel(selected);
+        _drawnTab = force ? wanted : selected;
     }
     ImGui::End();
     if (!open) console.HidePanel();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "engine/debugconsole/DebugConsole.h"
 
 namespace engine {
 class Component;
@@ -31,6 +32,7 @@ private:
     void DrawComponent(engine::Component& component, int index);
 
     engine::Ref<engine::GameObject> _selected;
+    engine::DebugTab _drawnTab = engine::DebugTab::Profiler;  // none drawn yet
     char _code[64] = {};
     bool _autoScroll = true;
     bool _showInfo = true;

@@ -1,7 +1,6 @@
 #include "backend/GameLoop.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include <SDL.h>
@@ -85,6 +84,8 @@ bool GameLoop::PumpEvents(bool debugConsole)
 
 void GameLoop::Draw()
 {
+    // A scripted F1 arrives through the engine's input (the keyboard's is taken in PumpEvents).
+    if (_debugConsole && _world.GetInput().GetKeyDown(engine::KeyCode::F1)) DebugConsoleView::Toggle();
     _renderer.Render(_pixelWidth, _pixelHeight);
     _renderMilliseconds += _renderer.LastStats().cpuMilliseconds;
     _ui.DrawCanvases(_pixelHeight, _pixelScale);
@@ -96,6 +97,8 @@ void GameLoop::Draw()
 int GameLoop::Run(const Settings& settings)
 {
     _debugConsole = settings.debugConsole;
+    _screenshotWritten = false;
+    _screenshotError.clear();
     SyncScreenSize();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const auto seconds = [frequency](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / frequency; };
@@ -125,12 +128,9 @@ int GameLoop::Run(const Settings& settings)
 
         const bool last = (settings.frames >= 0 && frame + 1 >= settings.frames) || engine::Application::IsQuitRequested();
         if (last && !settings.screenshotPath.empty()) {
-            std::string error;
-            if (Screenshot::Capture(_pixelWidth, _pixelHeight, settings.screenshotPath, error)) {
-                std::printf("throng: wrote %s (%dx%d) after %lld frames\n", settings.screenshotPath.c_str(), _pixelWidth,
-                            _pixelHeight, frame + 1);
+            if (Screenshot::Capture(_pixelWidth, _pixelHeight, settings.screenshotPath, _screenshotError)) {
+                _screenshotWritten = true;
             } else {
-                std::fprintf(stderr, "throng: %s\n", error.c_str());
                 exitCode = 1;
             }
         }

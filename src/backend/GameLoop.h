@@ -46,6 +46,9 @@ public:
     void SyncScreenSize();
     /// Runs until done; returns the exit code (1 when the screenshot could not be written).
     int Run(const Settings& settings);
+    /// The screenshot was written by the last Run; otherwise why not (empty: none asked for).
+    bool ScreenshotWritten() const { return _screenshotWritten; }
+    const std::string& ScreenshotError() const { return _screenshotError; }
 
     /// Frames run and their mean CPU time per frame (milliseconds, present included).
     long long FramesRun() const { return _frames; }
@@ -69,6 +72,8 @@ private:
     int _pixelWidth = 1;
     int _pixelHeight = 1;
     float _pixelScale = 1.0f;
+    bool _screenshotWritten = false;
+    std::string _screenshotError;
     long long _frames = 0;
     double _totalMilliseconds = 0.0;
     double _renderMilliseconds = 0.0;

@@ -16,6 +16,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/debugconsole/DebugConsole.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -95,10 +96,11 @@ protected:
         world.reset();
     }
 
-    Picture Run(long long frames)
+    Picture Run(long long frames, bool debugConsole = false)
     {
         GameLoop::Settings s;
         s.frames = frames;
+        s.debugConsole = debugConsole;
         s.screenshotPath = shot;
         s.constantFrameTime = true;
         std::filesystem::remove(shot);
@@ -154,4 +156,21 @@ TEST_F(OffscreenWindow, ACrowdOfAnySizeTakesTheSameDrawCalls)
     Run(2);
     EXPECT_EQ(renderer.LastStats().characters, 162);
     EXPECT_EQ(renderer.LastStats().drawCalls, fewCalls);
+}
+
+TEST_F(OffscreenWindow, TheConsoleDrawsEachTabOverTheGame)
+{
+    ASSERT_NE(throng::LoadSceneFile("scenes/lookdev.json"), nullptr);
+    const auto dark = [](const unsigned char* c) { return c[0] < 80 && c[1] < 80 && c[2] < 90; };
+    const Picture game = Run(2, true);
+    engine::DebugConsole& console = engine::DebugConsole::Instance();
+    for (engine::DebugTab tab : {engine::DebugTab::Console, engine::DebugTab::Options, engine::DebugTab::Inspector}) {
+        console.ShowPanel(tab);
+        const Picture shown = Run(3, true);
+        EXPECT_EQ(console.CurrentTab(), tab) << "drawing keeps the model's tab";
+        EXPECT_GT(shown.Count(0.1f, 0.5f, dark), 10 * game.Count(0.1f, 0.5f, dark) + 1000) << engine::DebugTabName(tab);
+    }
+    console.HidePanel();
+    const Picture hidden = Run(2, true);
+    EXPECT_LT(hidden.Count(0.1f, 0.5f, dark), game.Count(0.1f, 0.5f, dark) + 200);
 }
