@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -179,10 +180,10 @@ TEST_F(RagdollRunner, DragSteersAndStaysOnTheRoad)
 {
     scene.Press(270.0f);
     scene.Step();
-    scene.MoveTo(281.0f);  // 1/50 of a 540 px screen wide: 20 units/s sideways for a frame
+    // A fiftieth of the screen in one frame: 20 units/s sideways for one step.
+    scene.MoveTo(270.0f + static_cast<float>(engine::Input::ScreenWidth()) / 50.0f);
     scene.Step(2);
-    const float x = runner->GetTransform()->GetPosition().x;
-    EXPECT_GT(x, 0.2f);
+    EXPECT_NEAR(runner->GetTransform()->GetPosition().x, 0.4f, 0.05f);
     scene.MoveTo(540.0f);
     scene.Step(5);
     EXPECT_LE(runner->GetTransform()->GetPosition().x, 2.0f + 1e-4f);
