@@ -70,9 +70,11 @@ MeshData MeshBuilder::Build(engine::PrimitiveMesh mesh)
 
 MeshData MeshBuilder::Build(DrawMesh mesh)
 {
-    // A limb is a few pixels wide on screen and a crowd has thousands of them: eight sides
-    // and two rings per cap keep it round enough at a fraction of the vertices.
-    if (mesh == DrawMesh::BodyPart) return Capsule(8, 2);
+    // A limb is a few pixels wide on screen and a crowd has thousands of them: six sides
+    // and two rings per cap read as round at a fraction of the vertices. The trunk and the
+    // head are the parts a player looks at, so they keep a few more.
+    if (mesh == DrawMesh::BodyPart) return Capsule(6, 2);
+    if (mesh == DrawMesh::Trunk) return Capsule(12, 2);
     if (mesh == DrawMesh::Head) return Sphere(12, 6);
     return Build(static_cast<engine::PrimitiveMesh>(mesh));
 }

@@ -10,10 +10,10 @@
 namespace throng::backend {
 
 /// The meshes the renderer draws, one instanced call each: the engine's built-in meshes in
-/// PrimitiveMesh order, then the procedural character's own low-poly parts (a limb or trunk
-/// capsule and a head), which are seen small and many at a time.
-enum class DrawMesh { Box, Sphere, Capsule, Cylinder, Plane, Torus, Cone, Quad, BodyPart, Head };
-inline constexpr std::size_t DRAW_MESH_COUNT = 10;
+/// PrimitiveMesh order, then the procedural character's own low-poly parts (a limb capsule,
+/// a rounder trunk capsule for the hips and torso, and a head), seen small and many at a time.
+enum class DrawMesh { Box, Sphere, Capsule, Cylinder, Plane, Torus, Cone, Quad, BodyPart, Trunk, Head };
+inline constexpr std::size_t DRAW_MESH_COUNT = 11;
 static_assert(static_cast<std::size_t>(DrawMesh::Quad) + 1 == engine::PRIMITIVE_MESH_COUNT);
 
 constexpr DrawMesh ToDrawMesh(engine::PrimitiveMesh mesh) { return static_cast<DrawMesh>(mesh); }
@@ -37,7 +37,8 @@ struct MeshData {
 
 /// Builds the engine's built-in meshes on the CPU, sized as PrimitiveMesh documents. The
 /// look is low-poly: boxes and planes with flat faces, curved shapes with few segments.
-/// Segment counts are multiples of four, so curved shapes reach their extents on each axis.
+/// Segment counts of the built-in meshes are multiples of four, so curved shapes reach their
+/// extents on each axis; the character's limbs are hexagonal (a few pixels wide on screen).
 class MeshBuilder {
 public:
     MeshBuilder() = delete;

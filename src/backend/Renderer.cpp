@@ -316,7 +316,7 @@ void Renderer::DrawShadows()
     for (std::size_t k = 0; k < DRAW_MESH_COUNT; ++k) {
         const auto mesh = static_cast<DrawMesh>(k);
         // Body parts cast through their proxies instead.
-        if (mesh == DrawMesh::BodyPart || mesh == DrawMesh::Head) continue;
+        if (mesh == DrawMesh::BodyPart || mesh == DrawMesh::Trunk || mesh == DrawMesh::Head) continue;
         const std::size_t count = _batcher.Opaque(mesh).size();
         if (count == 0) continue;
         _meshes[k].DrawInstanced(_instanceBuffer, _opaqueOffset[k], count);

@@ -149,7 +149,9 @@ void SceneBatcher::Gather(const engine::RenderScene& scene, const glm::mat4& cul
         }
         for (std::size_t b = 0; b < engine::HUMANOID_BONE_COUNT; ++b) {
             const auto bone = static_cast<HumanoidBone>(b);
-            const DrawMesh mesh = bone == HumanoidBone::Head ? DrawMesh::Head : DrawMesh::BodyPart;
+            const DrawMesh mesh = bone == HumanoidBone::Head                                     ? DrawMesh::Head
+                                  : bone == HumanoidBone::Hips || bone == HumanoidBone::Torso ? DrawMesh::Trunk
+                                                                                            : DrawMesh::BodyPart;
             Add(mesh, world * segments[b], HumanoidRig::Info(bone).accent ? accent : body, params);
         }
     }

@@ -42,7 +42,7 @@ struct ParticleInstance {
 
 /// Gathers what the current frame draws from a RenderScene into flat per-mesh instance
 /// arrays: every visible MeshRenderer, and every procedural character as its eleven body
-/// parts (ten BodyPart capsules and a Head), so that each mesh kind is one instanced draw
+/// parts (two Trunk and eight BodyPart capsules and a Head), so that each mesh kind is one instanced draw
 /// however many characters there are. Instances whose bounds miss the culling frustum are left
 /// out; translucent ones (colour alpha < 1) go to a separate list sorted far to near.
 /// Storage is kept between frames, so a steady scene gathers without allocating.

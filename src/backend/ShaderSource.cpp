@@ -53,13 +53,11 @@ const char* ShaderSource::LitVertex()
 {
     return "#version 330 core\n" THRONG_INSTANCE_GLSL
            "uniform mat4 uViewProj;\n"
-           "uniform mat4 uLightViewProj;\n"
            "out vec3 vWorld;\n"
            "out vec3 vNormal;\n"
            "out vec4 vColor;\n"
            "out vec4 vParams;\n"
            "out vec3 vChecker;\n"
-           "out vec4 vLightClip;\n"
            "out float vEmission;\n"
            "void main() {\n"
            "    mat4 model = InstanceModel();\n"
@@ -76,7 +74,6 @@ const char* ShaderSource::LitVertex()
            "    vEmission = iExtra.x;\n"
            // Checker cells are square in world units, counted across the longer side.
            "    vChecker = vec3(p.x * scale.x, p.z * scale.z, max(scale.x, scale.z));\n"
-           "    vLightClip = uLightViewProj * world;\n"
            "    gl_Position = uViewProj * world;\n"
            "}\n";
 }
@@ -89,8 +86,8 @@ const char* ShaderSource::LitFragment()
            "in vec4 vColor;\n"
            "in vec4 vParams;\n"
            "in vec3 vChecker;\n"
-           "in vec4 vLightClip;\n"
            "in float vEmission;\n"
+           "uniform mat4 uLightViewProj;\n"
            "uniform vec3 uLightDir;\n"
            "uniform vec3 uLightColor;\n"
            "uniform vec3 uAmbientSky;\n"
@@ -100,7 +97,8 @@ const char* ShaderSource::LitFragment()
            "uniform float uShadowStrength;\n"
            "layout(location = 0) out vec4 oColor;\n"
            "float Shadow(float ndl) {\n"
-           "    vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;\n"
+           // In the fragment stage: software GL shades vertices on one thread, fragments on all.
+           "    vec3 p = (uLightViewProj * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;\n"
            "    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;\n"
            "    float bias = mix(0.004, 0.001, clamp(ndl, 0.0, 1.0));\n"
            // One tap: the comparison sampler filters 2x2 texels, soft enough at this size.

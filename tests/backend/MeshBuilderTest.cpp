@@ -30,7 +30,9 @@ const MeshCase CASES[] = {
     {DrawMesh::Quad, "Quad", glm::vec3(-0.5f, -0.5f, 0.0f), glm::vec3(0.5f, 0.5f, 0.0f), false},
     {DrawMesh::Torus, "Torus", glm::vec3(-0.5f, -0.125f, -0.5f), glm::vec3(0.5f, 0.125f, 0.5f), true},
     {DrawMesh::Cone, "Cone", glm::vec3(-0.5f), glm::vec3(0.5f), true},
-    {DrawMesh::BodyPart, "BodyPart", glm::vec3(-0.5f), glm::vec3(0.5f), true},
+    // Hexagonal: corners on x, flat sides on z.
+    {DrawMesh::BodyPart, "BodyPart", glm::vec3(-0.5f, -0.5f, -0.4330127f), glm::vec3(0.5f, 0.5f, 0.4330127f), true},
+    {DrawMesh::Trunk, "Trunk", glm::vec3(-0.5f), glm::vec3(0.5f), true},
     {DrawMesh::Head, "Head", glm::vec3(-0.5f), glm::vec3(0.5f), true},
 };
 
@@ -138,6 +140,9 @@ TEST(MeshBuilder, CharacterPartsAreLighterThanTheBuiltInMeshes)
 {
     // A crowd draws thousands of parts; they must stay far below the general meshes' cost.
     EXPECT_LT(MeshBuilder::Build(DrawMesh::BodyPart).vertices.size() * 2, MeshBuilder::Build(DrawMesh::Capsule).vertices.size());
+    EXPECT_LT(MeshBuilder::Build(DrawMesh::Trunk).vertices.size(), MeshBuilder::Build(DrawMesh::Capsule).vertices.size());
     EXPECT_LT(MeshBuilder::Build(DrawMesh::Head).vertices.size() * 2, MeshBuilder::Build(DrawMesh::Sphere).vertices.size());
-    for (const MeshVertex& v : MeshBuilder::Build(DrawMesh::BodyPart).vertices) EXPECT_NE(v.capSign, 0.0f);
+    for (DrawMesh part : {DrawMesh::BodyPart, DrawMesh::Trunk}) {
+        for (const MeshVertex& v : MeshBuilder::Build(part).vertices) EXPECT_NE(v.capSign, 0.0f);
+    }
 }

@@ -66,13 +66,14 @@ protected:
 
 }  // namespace
 
-TEST_F(Batching, EachCharacterIsElevenPartsInTwoMeshKinds)
+TEST_F(Batching, EachCharacterIsElevenPartsInThreeMeshKinds)
 {
     for (int i = 0; i < 5; ++i) Character(Vector3(static_cast<float>(i) - 2.0f, 0, 0));
     Gather();
     EXPECT_EQ(batcher.CharacterCount(), 5);
     ASSERT_EQ(batcher.Opaque(DrawMesh::Head).size(), 5u) << "one head each";
-    ASSERT_EQ(batcher.Opaque(DrawMesh::BodyPart).size(), 50u) << "hips, torso, four arm and four leg parts";
+    ASSERT_EQ(batcher.Opaque(DrawMesh::BodyPart).size(), 40u) << "four arm and four leg parts";
+    ASSERT_EQ(batcher.Opaque(DrawMesh::Trunk).size(), 10u) << "hips and torso";
     EXPECT_TRUE(batcher.Opaque(PrimitiveMesh::Box).empty());
     EXPECT_TRUE(batcher.Opaque(PrimitiveMesh::Capsule).empty()) << "bodies use their own low-poly parts";
     EXPECT_TRUE(batcher.Opaque(PrimitiveMesh::Sphere).empty());
@@ -89,6 +90,7 @@ TEST_F(Batching, EachCharacterIsElevenPartsInTwoMeshKinds)
         EXPECT_LT(p.y, 1.05f);
     }
     EXPECT_EQ(accent, 20) << "the four leg parts of each body take the accent colour";
+    for (const InstanceData& d : batcher.Opaque(DrawMesh::Trunk)) EXPECT_GT(d.color.b, 0.9f) << "the trunk is body-coloured";
     const Vector3 head = PositionOf(batcher.Opaque(DrawMesh::Head)[0]);
     EXPECT_NEAR(head.y, 0.93f, 0.05f) << "the head sits on top";
 }
