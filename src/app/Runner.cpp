@@ -6,6 +6,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Recorder.h"
+#include "app/ReplayRunLine.h"
 #include "app/Script.h"
 #include "app/Trace.h"
 #include "app/SceneFile.h"
@@ -108,6 +109,9 @@ int RunHeadless(const Options& options)
     if (recordFile) recorder = std::make_unique<InputRecorder>(recordFile.get(), seed, level);
     std::unique_ptr<AutoPlayer> bot;
     if (options.autoplay) bot = std::make_unique<AutoPlayer>(options.runs);
+    // A replayed bot run prints the bot's lines; the bot is not there to print them.
+    std::unique_ptr<ReplayRunLine> runLine;
+    if (!options.replay.empty() && !bot) runLine = std::make_unique<ReplayRunLine>();
     if (!StartFirstScene(options)) return 1;
     const float frameDt = 1.0f / 60.0f;
     double time = 0.0;
@@ -115,6 +119,7 @@ int RunHeadless(const Options& options)
         // Script time counts whole frames, so a replay lands every event on the same frame.
         time = static_cast<double>(frame) / 60.0;
         if (options.seconds >= 0.0 && time >= options.seconds - 1e-9) break;
+        if (runLine) runLine->BeforeFrame();
         if (player) {
             player->BeforeFrame(world, time);
             if (player->EndReached()) break;

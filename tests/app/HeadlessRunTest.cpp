@@ -199,7 +199,7 @@ TEST_F(HeadlessRun, FinishIsFollowedThreeSecondsLaterByTheWin)
     }
 }
 
-TEST_F(HeadlessRun, RecordedAutoplayReplaysToTheSameTrace)
+TEST_F(HeadlessRun, RecordedAutoplayReplaysToTheSameRunLinesAndTrace)
 {
     throng::Options o = Headless();
     o.autoplay = true;
@@ -223,12 +223,15 @@ TEST_F(HeadlessRun, RecordedAutoplayReplaysToTheSameTrace)
     const std::string second = Path("replay");
     std::filesystem::create_directories(second);
     engine::Files::SetPersistentDataPath(second);
-    Restart();
+    engine::PreferenceStore::ResetInstance();
+    Modules::Saves::Saves::ResetForTests();
     throng::Options r = Headless();
     r.dataDir = second;
     r.replay = Path("run.jsonl");
     r.trace = Path("second.jsonl");
+    testing::internal::CaptureStdout();
     ASSERT_EQ(Run(r), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), runLines);
     const std::string a = Read(o.trace);
     const std::string b = Read(r.trace);
     EXPECT_GT(a.size(), 1000u);
