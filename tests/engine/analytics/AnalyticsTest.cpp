@@ -15,6 +15,13 @@ namespace {
 
 using engine::Analytics;
 
+std::string EventName(std::size_t i)
+{
+    std::string name = "e";
+    name += std::to_string(i);  // (gcc 12 warns wrongly on "e" + to_string at -O2)
+    return name;
+}
+
 class AnalyticsFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,13 +80,13 @@ TEST_F(AnalyticsFile, AnotherProcessAppendsToTheSameFile)
 TEST_F(AnalyticsFile, KeepsAtMostMaxPendingBeforeInitializeAndSaysSoOnce)
 {
     engine::LogCapture log;
-    for (std::size_t i = 0; i < Analytics::MAX_PENDING + 5; ++i) Analytics::LogEvent("e" + std::to_string(i));
+    for (std::size_t i = 0; i < Analytics::MAX_PENDING + 5; ++i) Analytics::LogEvent(EventName(i));
     EXPECT_EQ(Analytics::PendingCount(), Analytics::MAX_PENDING);
     EXPECT_EQ(log.Count(engine::LogType::Warning), 1u);
     Analytics::Initialize();
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), Analytics::MAX_PENDING + 1);
-    EXPECT_EQ(lines.back()["event"], "e" + std::to_string(Analytics::MAX_PENDING - 1));
+    EXPECT_EQ(lines.back()["event"], EventName(Analytics::MAX_PENDING - 1));
 }
 
 TEST_F(AnalyticsFile, AnUnwritableFolderIsLoggedNotFatal)
