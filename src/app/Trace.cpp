@@ -44,13 +44,20 @@ TraceWriter::TraceWriter(std::FILE* out) : _out(out)
     for (const auto& [event, name] : plain) {
         const char* n = name;
         const bool resets = event == &GameEvents::OnGameStart || event == &GameEvents::OnRestartGame;
-        _plain.emplace_back(event, event->Add([this, n, resets] {
+        _plain.emplace_back(event, event->Add([this, event, n, resets] {
             if (resets) {
                 _deaths = 0;
                 _inFight = false;
                 _hits.clear();
             }
-            Event(n);
+            Begin(n);
+            // The start says which level of the pool the run plays (1-based, as the label).
+            if (event == &GameEvents::OnGameStart) {
+                GameManager* gm = GameManager::Instance();
+                Key("level");
+                AppendNumber(gm != nullptr ? gm->LevelIndex() + 1 : 0);
+            }
+            End();
         }));
     }
     _plain.emplace_back(&PlayerSystem::OnFight, PlayerSystem::OnFight.Add([this] { OnFightStart(); }));

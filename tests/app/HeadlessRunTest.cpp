@@ -166,6 +166,8 @@ TEST_F(HeadlessRun, FinishIsFollowedThreeSecondsLaterByTheWin)
     EXPECT_LE(trace.back()["step"].get<long long>(), win[0]["step"].get<long long>() + 1);
 
     // The gates of level 1 add members: the live count rises by what they report.
+    ASSERT_EQ(Events(trace, "start").size(), 1u);
+    EXPECT_EQ(Events(trace, "start")[0]["level"], 1);  // --level 1
     const auto gates = Events(trace, "gate");
     ASSERT_FALSE(gates.empty());
     const long long gateStep = gates.front()["step"].get<long long>();
