@@ -44,7 +44,9 @@ void PortalObstacle::Reflect(engine::FieldList<PortalObstacle>& f)
 
 std::string PortalObstacle::Label(bool isPlus, int addPlayer)
 {
-    return (isPlus ? "+" : "x") + std::to_string(addPlayer);
+    std::string label(1, isPlus ? '+' : 'x');
+    label.append(std::to_string(addPlayer));
+    return label;
 }
 
 void PortalObstacle::Start()

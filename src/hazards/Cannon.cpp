@@ -44,7 +44,7 @@ void Cannon::OnDestroy()
 
 void Cannon::StartObstacle() { StartCoroutine(Shoot()); }
 
-// Every running cycle stops: each one only ever starts its successor.
+// Every running cycle stops, also a second one started by an extra restart.
 void Cannon::StopObstacle() { StopAllCoroutines(); }
 
 void Cannon::FixedUpdate()
@@ -55,35 +55,38 @@ void Cannon::FixedUpdate()
     }
 }
 
+// One cycle per pass of the loop: the same as each cycle starting the next one, without a
+// new routine frame per shot.
 engine::Routine Cannon::Shoot()
 {
-    co_await engine::WaitForSeconds{_delayStart};
-    if (anim) anim->SetTrigger("Play");
-    const engine::Transform* muzzle = emitter ? emitter.Get() : GetTransform();
-    if (n < MAX_BALLS) {
-        engine::GameObject* g =
-            ball ? engine::Instantiate(*ball, muzzle->GetPosition(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) : nullptr;
-        rb = g ? g->GetComponent<engine::Rigidbody>() : nullptr;
-        queue1.push_back(rb);
-        tr = g ? g->GetComponent<engine::TrailRenderer>() : nullptr;
-    } else {
-        rb = queue1.front();
-        std::rotate(queue1.begin(), queue1.begin() + 1, queue1.end());
-        tr = queue2.front();
-        queue2.erase(queue2.begin());
+    for (;;) {
+        co_await engine::WaitForSeconds{_delayStart};
+        if (anim) anim->SetTrigger("Play");
+        const engine::Transform* muzzle = emitter ? emitter.Get() : GetTransform();
+        if (n < MAX_BALLS) {
+            engine::GameObject* g =
+                ball ? engine::Instantiate(*ball, muzzle->GetPosition(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) : nullptr;
+            rb = g ? g->GetComponent<engine::Rigidbody>() : nullptr;
+            queue1.push_back(rb);
+            tr = g ? g->GetComponent<engine::TrailRenderer>() : nullptr;
+        } else {
+            rb = queue1.front();
+            std::rotate(queue1.begin(), queue1.begin() + 1, queue1.end());
+            tr = queue2.front();
+            queue2.erase(queue2.begin());
+        }
+        queue2.push_back(tr);
+        ++n;
+        if (tr) tr->SetTime(-1.0f);
+        if (rb) {
+            rb->SetPosition(muzzle->GetPosition());
+            rb->SetVelocity(glm::vec3(0.0f));
+            rb->SetVelocity(muzzle->Forward() * initialSpeed);
+        }
+        co_await engine::WaitForSeconds{TRAIL_DELAY};
+        if (tr) tr->SetTime(TRAIL_TIME);
+        co_await engine::WaitForSeconds{period};
     }
-    queue2.push_back(tr);
-    ++n;
-    if (tr) tr->SetTime(-1.0f);
-    if (rb) {
-        rb->SetPosition(muzzle->GetPosition());
-        rb->SetVelocity(glm::vec3(0.0f));
-        rb->SetVelocity(muzzle->Forward() * initialSpeed);
-    }
-    co_await engine::WaitForSeconds{TRAIL_DELAY};
-    if (tr) tr->SetTime(TRAIL_TIME);
-    co_await engine::WaitForSeconds{period};
-    StartCoroutine(Shoot());
 }
 
 THRONG_REGISTER_COMPONENT(Cannon, "Cannon")

@@ -8,15 +8,12 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/GameEvents.h"
 #include "hazards/BombObstacle.h"
-#include "hazards/Cannon.h"
 #include "hazards/RotatorObstacle.h"
 #include "hazards/SawObstacle.h"
-#include "crowd/PlayerSubject.h"
 #include "support/SceneTest.h"
 
 using engine::GameObject;
