@@ -39,14 +39,27 @@ namespace {
 std::atomic<long long> g_allocations{0};
 }
 
+// Every plain form is replaced, so that no allocation made by one family is freed by another
+// (the sanitizers check that pairing).
 void* operator new(std::size_t size)
 {
     ++g_allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++g_allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace engine;
 using namespace throng::backend;
@@ -125,13 +138,11 @@ TEST(WindowFrames, DoNotAllocateOnceSettled)
     settings.vsync = false;
     std::string error;
 #if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
+    // The GL driver keeps allocations for the life of the process and unloads the code that
+    // made them; this test counts allocations, it does not look for leaks.
+    __lsan::ScopedDisabler driverAllocations;
 #endif
-    const bool opened = window.Open(settings, error);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-    if (!opened) GTEST_SKIP() << "no OpenGL 3.3 context can be made here: " << error;
+    if (!window.Open(settings, error)) GTEST_SKIP() << "no OpenGL 3.3 context can be made here: " << error;
     UiRenderer ui;
     ASSERT_TRUE(ui.Init(window, error)) << error;
     throng::backend::Renderer renderer;
