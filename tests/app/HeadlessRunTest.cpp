@@ -259,3 +259,36 @@ TEST_F(HeadlessRun, MalformedScriptStopsTheRunBeforeItStarts)
     EXPECT_EQ(Run(o), 2);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read"), std::string::npos);
 }
+
+// Level 3 of the pool has a sleeping group on the track: taking it moves its members from
+// the sleeping count to the live one, by the number the pickup record reports.
+TEST_F(HeadlessRun, PickupMovesSleepersIntoTheCrowd)
+{
+    Write("hold.jsonl", StartAndHold());
+    throng::Options o = Headless();
+    o.script = Path("hold.jsonl");
+    o.trace = Path("trace.jsonl");
+    o.level = 3;
+    o.seconds = 10.0;
+    ASSERT_EQ(Run(o), 0);
+
+    const std::vector<json> trace = Lines(o.trace);
+    const auto pickups = Events(trace, "pickup");
+    ASSERT_EQ(pickups.size(), 1u);
+    const int added = pickups[0]["added"].get<int>();
+    EXPECT_GT(added, 0);
+    const long long step = pickups[0]["step"].get<long long>();
+    const json* before = nullptr;
+    const json* at = nullptr;
+    for (const json& r : trace) {
+        if (r.contains("event")) continue;
+        // An event's "step" counts the steps done before it: its own step's record is the next.
+        if (r["step"].get<long long>() == step) before = &r;
+        if (r["step"].get<long long>() == step + 1) at = &r;
+    }
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ((*at)["sleeping"].get<int>(), (*before)["sleeping"].get<int>() - added);
+    EXPECT_EQ((*at)["live"].get<int>() + (*at)["dead"].get<int>(),
+              (*before)["live"].get<int>() + (*before)["dead"].get<int>() + added);
+}
