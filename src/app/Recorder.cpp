@@ -38,7 +38,7 @@ template <class T> bool Candidate(std::string& path)
 
 }  // namespace
 
-InputRecorder::InputRecorder(std::FILE* out, std::uint32_t seed, int level) : _out(out)
+Recorder::Recorder(std::FILE* out, std::uint32_t seed, int level) : _out(out)
 {
     std::string header = "{\"seed\":" + std::to_string(seed);
     if (level > 0) header += ",\"level\":" + std::to_string(level);
@@ -46,13 +46,13 @@ InputRecorder::InputRecorder(std::FILE* out, std::uint32_t seed, int level) : _o
     _restart = GameEvents::OnRestartGame.Add([this] { ++_directEvents; });
 }
 
-InputRecorder::~InputRecorder()
+Recorder::~Recorder()
 {
     GameEvents::OnRestartGame.Remove(_restart);
     if (_out != nullptr) std::fflush(_out);
 }
 
-void InputRecorder::BeforeDirectInput()
+void Recorder::BeforeDirectInput()
 {
     _directEvents = 0;
     _candidate.clear();
@@ -66,7 +66,7 @@ void InputRecorder::BeforeDirectInput()
     }
 }
 
-void InputRecorder::AfterDirectInput(double time)
+void Recorder::AfterDirectInput(double time)
 {
     if (_directEvents == 0) return;
     ScriptEvent e;
@@ -81,7 +81,7 @@ void InputRecorder::AfterDirectInput(double time)
     _directEvents = 0;
 }
 
-void InputRecorder::AfterFrame(engine::World& world, double time)
+void Recorder::AfterFrame(engine::World& world, double time)
 {
     const engine::InputSystem& input = world.GetInput();
     const int height = input.ScreenHeight();
@@ -124,7 +124,7 @@ void InputRecorder::AfterFrame(engine::World& world, double time)
     }
 }
 
-void InputRecorder::Finish(double time)
+void Recorder::Finish(double time)
 {
     if (_finished) return;
     _finished = true;
@@ -134,7 +134,7 @@ void InputRecorder::Finish(double time)
     Write(FormatScriptEvent(e));
 }
 
-void InputRecorder::Write(const std::string& line)
+void Recorder::Write(const std::string& line)
 {
     if (_out == nullptr) return;
     std::fputs(line.c_str(), _out);

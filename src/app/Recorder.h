@@ -18,13 +18,13 @@ namespace throng {
 /// Writes the input of a run in the --script form. Pointer, touch and key changes are read
 /// from the input state after each frame; clicks made on a control directly (the autoplay
 /// bot's restart) are written as taps on the control's path, a bare restart as "restart".
-class InputRecorder {
+class Recorder {
 public:
     /// Writes the header line ({"seed":S} and the level when one was asked).
-    InputRecorder(std::FILE* out, std::uint32_t seed, int level);
-    ~InputRecorder();
-    InputRecorder(const InputRecorder&) = delete;
-    InputRecorder& operator=(const InputRecorder&) = delete;
+    Recorder(std::FILE* out, std::uint32_t seed, int level);
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
 
     /// Call before code that may click controls directly (the bot), at the frame's time.
     void BeforeDirectInput();

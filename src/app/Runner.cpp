@@ -8,7 +8,7 @@
 #include "app/Recorder.h"
 #include "app/ReplayRunLine.h"
 #include "app/Script.h"
-#include "app/Trace.h"
+#include "app/TraceWriter.h"
 #include "app/SceneFile.h"
 #include "app/WindowRunner.h"
 #include "engine/app/Application.h"
@@ -105,8 +105,8 @@ int RunHeadless(const Options& options)
     }
     std::unique_ptr<ScriptPlayer> player;
     if (!scriptPath.empty()) player = std::make_unique<ScriptPlayer>(script);
-    std::unique_ptr<InputRecorder> recorder;
-    if (recordFile) recorder = std::make_unique<InputRecorder>(recordFile.get(), seed, level);
+    std::unique_ptr<Recorder> recorder;
+    if (recordFile) recorder = std::make_unique<Recorder>(recordFile.get(), seed, level);
     std::unique_ptr<AutoPlayer> bot;
     if (options.autoplay) bot = std::make_unique<AutoPlayer>(options.runs);
     // A replayed bot run prints the bot's lines; the bot is not there to print them.
