@@ -89,8 +89,21 @@ void DebugConsoleView::Toggle()
     }
 }
 
+bool DebugConsoleView::Covers(float x, float y) const
+{
+    return x >= _area.x0 && x < _area.x1 && y >= _area.y0 && y < _area.y1;
+}
+
+void DebugConsoleView::RememberWindow()
+{
+    const ImVec2 p = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    _area = Area{p.x, p.y, p.x + size.x, p.y + size.y};
+}
+
 void DebugConsoleView::Draw(float screenWidth, float screenHeight)
 {
+    _area = Area{};
     DebugConsole& console = DebugConsole::Instance();
     if (console.PanelState() == DebugPanelState::AwaitingCode) {
         ImGui::SetNextWindowPos(ImVec2(screenWidth * 0.5f, screenHeight * 0.3f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -109,6 +122,7 @@ void DebugConsoleView::Draw(float screenWidth, float screenHeight)
             ImGui::TextUnformatted("Wrong code");
             ImGui::EndPopup();
         }
+        RememberWindow();
         ImGui::End();
         return;
     }
@@ -117,7 +131,9 @@ void DebugConsoleView::Draw(float screenWidth, float screenHeight)
     ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f), ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(screenWidth - 16.0f, screenHeight * 0.62f), ImGuiCond_Appearing);
     bool open = true;
-    if (ImGui::Begin("Debug console", &open, ImGuiWindowFlags_NoCollapse)) {
+    const bool expanded = ImGui::Begin("Debug console", &open, ImGuiWindowFlags_NoCollapse);
+    RememberWindow();
+    if (expanded) {
         // The model's tab wins when it changed (a widget opened the console on a tab); a
         // click on another tab changes the model.
         DebugTab wanted = console.CurrentTab();

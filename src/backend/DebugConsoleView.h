@@ -23,6 +23,9 @@ public:
     void Draw(float screenWidth, float screenHeight);
     /// The toggle key: opens the panel, or closes it when open or waiting for the code.
     static void Toggle();
+    /// Whether a point (ImGui points from the top-left) lies on a console window drawn in the
+    /// last frame; a press there belongs to the console.
+    bool Covers(float x, float y) const;
 
 private:
     void DrawLog();
@@ -31,6 +34,12 @@ private:
     void DrawObjectTree(engine::GameObject& object);
     void DrawComponent(engine::Component& component, int index);
 
+    struct Area {
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    };
+    void RememberWindow();
+
+    Area _area;  // the console window drawn last frame (empty when none)
     engine::Ref<engine::GameObject> _selected;
     engine::DebugTab _drawnTab = engine::DebugTab::Profiler;  // none drawn yet
     char _code[64] = {};

@@ -57,12 +57,23 @@ void GameLoop::SyncScreenSize()
 bool GameLoop::PumpEvents(bool debugConsole)
 {
     const bool consoleOpen = engine::DebugConsole::Instance().PanelState() != engine::DebugPanelState::Hidden;
-    // ImGui's wishes from the last frame: a press over the console's window is the console's.
-    const bool pointerCaptured = consoleOpen && _ui.WantsPointer();
     const bool keyboardCaptured = consoleOpen && _ui.WantsKeyboard();
     SDL_Event e;
     bool alive = true;
     while (SDL_PollEvent(&e) != 0) {
+        // Whether a press starting with this event is the console's: over its window (as drawn
+        // last frame) or wherever ImGui wants the mouse (a drag of one of its sliders).
+        bool pointerCaptured = false;
+        if (consoleOpen && debugConsole) {
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                pointerCaptured = _ui.WantsPointer() || _console.Covers(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            } else if (e.type == SDL_FINGERDOWN) {
+                int ww = 1;
+                int wh = 1;
+                _window.GetWindowSize(ww, wh);
+                pointerCaptured = _console.Covers(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            }
+        }
         _ui.ProcessEvent(e);
         if (e.type == SDL_QUIT) {
             alive = false;

@@ -11,9 +11,9 @@ Window::~Window() { Close(); }
 bool Window::Open(const Settings& settings, std::string& error)
 {
     Close();
-    // Without this hint SDL would take the first touch as a mouse button too; touches are
-    // read from the finger events instead (see SdlEventTranslator).
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Touches still make SDL's mouse events (the debug console reads those), but the game
+    // reads fingers from the finger events and skips the made-up mouse (SdlEventTranslator);
+    // a real mouse makes no made-up touches.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // Pick the video driver from what the environment offers rather than letting SDL probe
     // each in turn: a probe for a display that is not there prints its own complaints.

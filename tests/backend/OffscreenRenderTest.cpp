@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/debugconsole/DebugConsole.h"
+#include "engine/input/InputSystem.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -177,4 +178,44 @@ TEST_F(OffscreenWindow, TheConsoleDrawsEachTabOverTheGame)
     console.HidePanel();
     const Picture hidden = Run(2, true);
     EXPECT_LT(hidden.Count(0.1f, 0.5f, dark), game.Count(0.1f, 0.5f, dark) + 200);
+}
+
+TEST_F(OffscreenWindow, APressOnTheOpenConsoleStaysOutOfTheGame)
+{
+    ASSERT_NE(throng::LoadSceneFile("scenes/lookdev.json"), nullptr);
+    engine::DebugConsole& console = engine::DebugConsole::Instance();
+    console.ShowPanel(engine::DebugTab::Console);
+    Run(2, true);  // drawn once, so its window has a place
+    engine::InputSystem& input = world->GetInput();
+
+    const auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    finger(SDL_FINGERDOWN, 1, 0.5f, 0.2f);  // on the console (it covers the upper part)
+    Run(1, true);
+    EXPECT_FALSE(input.GetPointer());
+    EXPECT_EQ(input.TouchCount(), 0);
+    finger(SDL_FINGERUP, 1, 0.5f, 0.2f);
+    finger(SDL_FINGERDOWN, 2, 0.5f, 0.9f);  // below it, on the game
+    Run(1, true);
+    EXPECT_TRUE(input.GetPointer());
+    EXPECT_EQ(input.TouchCount(), 1);
+    EXPECT_NEAR(input.PointerPosition().y, 0.1f * 480.0f, 1.0f);
+    finger(SDL_FINGERUP, 2, 0.5f, 0.9f);
+    Run(1, true);
+    EXPECT_FALSE(input.GetPointer());
+
+    // With the console closed the same place is the game's.
+    console.HidePanel();
+    Run(1, true);
+    finger(SDL_FINGERDOWN, 3, 0.5f, 0.2f);
+    Run(1, true);
+    EXPECT_TRUE(input.GetPointer());
+    finger(SDL_FINGERUP, 3, 0.5f, 0.2f);
+    Run(1, true);
 }
