@@ -85,9 +85,19 @@ bool UiRenderer::Init(Window& window, std::string& error)
 
     // Glyphs sit far enough apart that the 3D text's outline never samples a neighbour.
     io.Fonts->TexGlyphPadding = 6;
+    // On a high-DPI screen ImGui's points are several pixels: the console's font is baked at
+    // its pixel size and scaled back, so it stays sharp. (The canvas fonts are pixel sizes.)
+    int ww = 1;
+    int wh = 1;
+    int pw = 1;
+    int ph = 1;
+    window.GetWindowSize(ww, wh);
+    window.GetDrawableSize(pw, ph);
+    const float dpi = std::max(1.0f, static_cast<float>(pw) / static_cast<float>(ww));
     ImFontConfig console;
     console.OversampleH = 2;
-    _consoleFont = io.Fonts->AddFontFromFileTTF(regularPath.c_str(), 17.0f, &console);
+    _consoleFont = io.Fonts->AddFontFromFileTTF(regularPath.c_str(), 17.0f * dpi, &console);
+    io.FontGlobalScale = 1.0f / dpi;
     for (std::size_t i = 0; i < UI_FONT_SIZES.size(); ++i) {
         ImFontConfig cfg;
         cfg.OversampleH = UI_FONT_SIZES[i] < 40.0f ? 2 : 1;
