@@ -11,8 +11,9 @@ GpuMesh::~GpuMesh()
     if (_vao != 0) glDeleteVertexArrays(1, &_vao);
 }
 
-void GpuMesh::Upload(const MeshData& data)
+void GpuMesh::Upload(const MeshData& data, Layout layout)
 {
+    _layout = layout;
     if (_vao == 0) {
         glGenVertexArrays(1, &_vao);
         glGenBuffers(1, &_vertices);
@@ -32,7 +33,16 @@ void GpuMesh::Upload(const MeshData& data)
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, capSign)));
-    for (GLuint a = 3; a <= 8; ++a) {
+    GLuint firstInstanceAttribute = 3;
+    if (layout == Layout::Character) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, bone)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, accent)));
+        firstInstanceAttribute = 5;
+    }
+    const GLuint lastInstanceAttribute = layout == Layout::Character ? 7 : 8;
+    for (GLuint a = firstInstanceAttribute; a <= lastInstanceAttribute; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -45,9 +55,16 @@ void GpuMesh::DrawInstanced(GLuint instanceBuffer, std::size_t offset, std::size
     if (count == 0 || _vao == 0) return;
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
-    for (GLuint i = 0; i < 6; ++i) {
-        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset + i * sizeof(glm::vec4)));
+    if (_layout == Layout::Character) {
+        const auto stride = static_cast<GLsizei>(sizeof(CharacterInstance));
+        for (GLuint i = 0; i < 3; ++i) {
+            glVertexAttribPointer(5 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset + i * sizeof(glm::vec4)));
+        }
+    } else {
+        const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+        for (GLuint i = 0; i < 6; ++i) {
+            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset + i * sizeof(glm::vec4)));
+        }
     }
     glDrawElementsInstanced(GL_TRIANGLES, _indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
 }

@@ -4,6 +4,8 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/anim/HumanoidRig.h"
+
 namespace throng::backend {
 
 namespace {
@@ -70,13 +72,34 @@ MeshData MeshBuilder::Build(engine::PrimitiveMesh mesh)
 
 MeshData MeshBuilder::Build(DrawMesh mesh)
 {
-    // A limb is a few pixels wide on screen and a crowd has thousands of them: six sides
-    // and two rings per cap read as round at a fraction of the vertices. The trunk and the
-    // head are the parts a player looks at, so they keep a few more.
     if (mesh == DrawMesh::BodyPart) return Capsule(6, 2);
-    if (mesh == DrawMesh::Trunk) return Capsule(12, 2);
-    if (mesh == DrawMesh::Head) return Sphere(12, 6);
     return Build(static_cast<engine::PrimitiveMesh>(mesh));
+}
+
+MeshData MeshBuilder::Character(bool detailed)
+{
+    // A limb is a few pixels wide on screen and a crowd has thousands of them: six sides and
+    // two rings per cap read as round at a fraction of the vertices, four sides and pointed
+    // caps once the whole body is a few dozen pixels tall. The trunk and the head are what a
+    // player looks at, so they keep a few more.
+    const MeshData limb = detailed ? Capsule(6, 2) : Capsule(4, 1);
+    const MeshData trunk = detailed ? Capsule(12, 2) : Capsule(8, 2);
+    const MeshData head = detailed ? Sphere(12, 6) : Sphere(8, 4);
+    MeshData m;
+    for (std::size_t b = 0; b < engine::HUMANOID_BONE_COUNT; ++b) {
+        const auto bone = static_cast<engine::HumanoidBone>(b);
+        const MeshData& part = bone == engine::HumanoidBone::Head                                       ? head
+                               : bone == engine::HumanoidBone::Hips || bone == engine::HumanoidBone::Torso ? trunk
+                                                                                                         : limb;
+        const auto first = static_cast<std::uint16_t>(m.vertices.size());
+        for (MeshVertex v : part.vertices) {
+            v.bone = static_cast<float>(b);
+            v.accent = engine::HumanoidRig::Info(bone).accent ? 1.0f : 0.0f;
+            m.vertices.push_back(v);
+        }
+        for (std::uint16_t i : part.indices) m.indices.push_back(static_cast<std::uint16_t>(first + i));
+    }
+    return m;
 }
 
 MeshData MeshBuilder::Box()

@@ -9,11 +9,12 @@
 
 namespace throng::backend {
 
-/// The meshes the renderer draws, one instanced call each: the engine's built-in meshes in
-/// PrimitiveMesh order, then the procedural character's own low-poly parts (a limb capsule,
-/// a rounder trunk capsule for the hips and torso, and a head), seen small and many at a time.
-enum class DrawMesh { Box, Sphere, Capsule, Cylinder, Plane, Torus, Cone, Quad, BodyPart, Trunk, Head };
-inline constexpr std::size_t DRAW_MESH_COUNT = 11;
+/// The meshes the instanced pass draws, one call each: the engine's built-in meshes in
+/// PrimitiveMesh order, then BodyPart, the low-poly capsule of the characters' shadow
+/// proxies. (The characters themselves are one mesh, MeshBuilder::Character, with a pass of
+/// their own.)
+enum class DrawMesh { Box, Sphere, Capsule, Cylinder, Plane, Torus, Cone, Quad, BodyPart };
+inline constexpr std::size_t DRAW_MESH_COUNT = 9;
 static_assert(static_cast<std::size_t>(DrawMesh::Quad) + 1 == engine::PRIMITIVE_MESH_COUNT);
 
 constexpr DrawMesh ToDrawMesh(engine::PrimitiveMesh mesh) { return static_cast<DrawMesh>(mesh); }
@@ -26,6 +27,10 @@ struct MeshVertex {
     /// Capsules only: +1 for the upper cap, -1 for the lower one. The vertex shader keeps the
     /// caps round under any scale (see the capsule comment in MeshBuilder.cpp); 0 elsewhere.
     float capSign = 0.0f;
+    /// The character mesh only: the HumanoidBone this vertex moves with, and 1 when that bone
+    /// takes the accent colour.
+    float bone = 0.0f;
+    float accent = 0.0f;
 };
 
 /// Triangles over shared vertices. Faces wind counter-clockwise seen from outside:
@@ -45,6 +50,13 @@ public:
 
     static MeshData Build(engine::PrimitiveMesh mesh);
     static MeshData Build(DrawMesh mesh);
+    /// The whole procedural character as one mesh: a unit part per HumanoidBone (the hips and
+    /// torso a rounder capsule, the head a sphere, the limbs thin capsules), each vertex
+    /// tagged with its bone. The vertex shader places each part with its bone's segment
+    /// matrix (HumanoidRig::SegmentMatrices), so a crowd is one instance per character.
+    /// detailed: the mesh for characters seen large; the other has under half the triangles,
+    /// for the many seen a few dozen pixels tall.
+    static MeshData Character(bool detailed = true);
 
     static MeshData Box();
     /// segments around, rings from pole to pole.

@@ -10,6 +10,7 @@
 
 #include "backend/ShaderSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -57,6 +58,8 @@ Renderer::~Renderer()
         if (b != 0) glDeleteBuffers(1, &b);
     }
     if (_instanceBuffers[0] != 0) glDeleteBuffers(static_cast<GLsizei>(BUFFER_RING), _instanceBuffers.data());
+    if (_boneBuffers[0] != 0) glDeleteBuffers(static_cast<GLsizei>(BUFFER_RING), _boneBuffers.data());
+    if (_boneTexture != 0) glDeleteTextures(1, &_boneTexture);
     const GLuint arrays[] = {_emptyVao, _particleVao, _trailVao, _textVao};
     for (GLuint a : arrays) {
         if (a != 0) glDeleteVertexArrays(1, &a);
@@ -66,6 +69,7 @@ Renderer::~Renderer()
 bool Renderer::Init(std::string& error)
 {
     if (!_lit.Build("lit", ShaderSource::LitVertex(), ShaderSource::LitFragment(), error)) return false;
+    if (!_character.Build("character", ShaderSource::CharacterVertex(), ShaderSource::LitFragment(), error)) return false;
     if (!_shadow.Build("shadow", ShaderSource::ShadowVertex(), ShaderSource::ShadowFragment(), error)) return false;
     if (!_sky.Build("sky", ShaderSource::SkyVertex(), ShaderSource::SkyFragment(), error)) return false;
     if (!_particle.Build("particle", ShaderSource::ParticleVertex(), ShaderSource::ParticleFragment(), error)) return false;
@@ -73,6 +77,13 @@ bool Renderer::Init(std::string& error)
     if (!_text.Build("text", ShaderSource::TextVertex(), ShaderSource::TextFragment(), error)) return false;
 
     for (std::size_t i = 0; i < DRAW_MESH_COUNT; ++i) _meshes[i].Upload(MeshBuilder::Build(static_cast<DrawMesh>(i)));
+    _characterMeshes[static_cast<std::size_t>(CharacterDetail::Near)].Upload(MeshBuilder::Character(true), GpuMesh::Layout::Character);
+    _characterMeshes[static_cast<std::size_t>(CharacterDetail::Far)].Upload(MeshBuilder::Character(false), GpuMesh::Layout::Character);
+    glGenBuffers(static_cast<GLsizei>(BUFFER_RING), _boneBuffers.data());
+    glGenTextures(1, &_boneTexture);
+    GLint maxTexels = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+    if (maxTexels > 0) _maxBoneTexels = static_cast<std::size_t>(maxTexels);
     if (!_shadowMap.Create(SHADOW_MAP_SIZE)) {
         error = "the shadow map framebuffer is not supported by this driver";
         return false;
@@ -194,7 +205,9 @@ void Renderer::Render(int width, int height)
         return;
     }
 
-    _batcher.Gather(*scene, camera->CullingMatrix(), _cameraPosition, forward);
+    const float pixelsPerUnit =
+        static_cast<float>(height) / (2.0f * std::tan(glm::radians(camera->GetFieldOfView()) * 0.5f));
+    _batcher.Gather(*scene, camera->CullingMatrix(), _cameraPosition, forward, pixelsPerUnit);
     _stats.instances = _batcher.InstanceCount();
     _stats.characters = _batcher.CharacterCount();
     UploadInstances();
@@ -219,6 +232,7 @@ void Renderer::Render(int width, int height)
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     DrawMeshes(false);
+    DrawCharacters();
     DrawSky();
 
     glEnable(GL_BLEND);
@@ -272,6 +286,9 @@ void Renderer::UploadInstances()
     }
     _proxyOffset = total;
     total += _batcher.ShadowProxies().size() * sizeof(InstanceData);
+    // Near characters, then far ones: one run of instances, one run of bones.
+    _characterOffset = total;
+    total += static_cast<std::size_t>(_batcher.CharacterCount()) * sizeof(CharacterInstance);
     if (total == 0) return;
     _ring = (_ring + 1) % BUFFER_RING;
     _instanceBuffer = _instanceBuffers[_ring];
@@ -299,6 +316,34 @@ void Renderer::UploadInstances()
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_proxyOffset),
                         static_cast<GLsizeiptr>(proxies.size() * sizeof(InstanceData)), proxies.data());
     }
+    if (_batcher.CharacterCount() > 0) {
+        const auto& near = _batcher.Characters(CharacterDetail::Near);
+        const auto& far = _batcher.Characters(CharacterDetail::Far);
+        if (!near.empty()) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_characterOffset),
+                            static_cast<GLsizeiptr>(near.size() * sizeof(CharacterInstance)), near.data());
+        }
+        if (!far.empty()) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_characterOffset + near.size() * sizeof(CharacterInstance)),
+                            static_cast<GLsizeiptr>(far.size() * sizeof(CharacterInstance)), far.data());
+        }
+        const auto& nearBones = _batcher.BoneRows(CharacterDetail::Near);
+        const auto& farBones = _batcher.BoneRows(CharacterDetail::Far);
+        const std::size_t nearBytes = nearBones.size() * sizeof(glm::vec4);
+        const std::size_t bytes = nearBytes + farBones.size() * sizeof(glm::vec4);
+        glBindBuffer(GL_TEXTURE_BUFFER, _boneBuffers[_ring]);
+        std::size_t& boneCapacity = _boneCapacity[_ring];
+        if (bytes > boneCapacity) {
+            boneCapacity = std::max(bytes, boneCapacity + boneCapacity / 2);
+            glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(boneCapacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (nearBytes > 0) glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(nearBytes), nearBones.data());
+        if (!farBones.empty()) {
+            glBufferSubData(GL_TEXTURE_BUFFER, static_cast<GLintptr>(nearBytes), static_cast<GLsizeiptr>(bytes - nearBytes),
+                            farBones.data());
+        }
+        glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    }
 }
 
 void Renderer::DrawShadows()
@@ -315,8 +360,6 @@ void Renderer::DrawShadows()
     _shadow.Set("uLightViewProj", _lightViewProj);
     for (std::size_t k = 0; k < DRAW_MESH_COUNT; ++k) {
         const auto mesh = static_cast<DrawMesh>(k);
-        // Body parts cast through their proxies instead.
-        if (mesh == DrawMesh::BodyPart || mesh == DrawMesh::Trunk || mesh == DrawMesh::Head) continue;
         const std::size_t count = _batcher.Opaque(mesh).size();
         if (count == 0) continue;
         _meshes[k].DrawInstanced(_instanceBuffer, _opaqueOffset[k], count);
@@ -330,21 +373,26 @@ void Renderer::DrawShadows()
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::DrawMeshes(bool translucent)
+void Renderer::SetLitUniforms(const GlProgram& p, bool translucent) const
 {
-    _lit.Use();
-    SetCommonUniforms(_lit);
-    _lit.Set("uLightViewProj", _lightViewProj);
-    _lit.Set("uLightDir", _light.direction);
-    _lit.Set("uLightColor", _light.color * 0.62f);
-    _lit.Set("uAmbientSky", glm::mix(glm::vec3(1.0f), _skyColors.zenith, 0.4f) * 0.46f);
-    _lit.Set("uAmbientGround", glm::vec3(0.30f, 0.29f, 0.30f));
-    _lit.Set("uBlink", _blink);
+    p.Use();
+    SetCommonUniforms(p);
+    p.Set("uLightViewProj", _lightViewProj);
+    p.Set("uLightDir", _light.direction);
+    p.Set("uLightColor", _light.color * 0.62f);
+    p.Set("uAmbientSky", glm::mix(glm::vec3(1.0f), _skyColors.zenith, 0.4f) * 0.46f);
+    p.Set("uAmbientGround", glm::vec3(0.30f, 0.29f, 0.30f));
+    p.Set("uBlink", _blink);
     // Translucent panels take no shadow: a post's shadow across a gate reads as a crack.
-    _lit.Set("uShadowStrength", _shadowsDrawn && !translucent ? 0.75f : 0.0f);
+    p.Set("uShadowStrength", _shadowsDrawn && !translucent ? 0.75f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _shadowMap.Texture());
-    _lit.Set("uShadowMap", 0);
+    p.Set("uShadowMap", 0);
+}
+
+void Renderer::DrawMeshes(bool translucent)
+{
+    SetLitUniforms(_lit, translucent);
     for (std::size_t k = 0; k < DRAW_MESH_COUNT; ++k) {
         const auto mesh = static_cast<DrawMesh>(k);
         const std::size_t count = translucent ? _batcher.Translucent(mesh).size() : _batcher.Opaque(mesh).size();
@@ -358,6 +406,39 @@ void Renderer::DrawMeshes(bool translucent)
         ++_stats.drawCalls;
     }
     glDisable(GL_CULL_FACE);
+}
+
+void Renderer::DrawCharacters()
+{
+    std::size_t total = static_cast<std::size_t>(_batcher.CharacterCount());
+    if (total == 0) return;
+    // The smallest GL 3.3 buffer texture holds the bones of about two thousand characters;
+    // drivers offer far more, but past the limit the rest are not drawn rather than garbled.
+    const std::size_t limit = _maxBoneTexels / SceneBatcher::BONE_ROWS;
+    if (total > limit && !_warnedBoneLimit) {
+        _warnedBoneLimit = true;
+        engine::Log::Warning("renderer: this GL driver draws at most " + std::to_string(limit) + " characters");
+    }
+    SetLitUniforms(_character, false);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, _boneTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, _boneBuffers[_ring]);
+    _character.Set("uBones", 1);
+    glEnable(GL_CULL_FACE);
+    std::size_t first = 0;
+    for (const CharacterDetail detail : {CharacterDetail::Near, CharacterDetail::Far}) {
+        const std::size_t count = std::min(_batcher.Characters(detail).size(), limit > first ? limit - first : 0);
+        if (count > 0) {
+            _character.Set("uFirstCharacter", static_cast<int>(first));
+            _characterMeshes[static_cast<std::size_t>(detail)].DrawInstanced(
+                _instanceBuffer, _characterOffset + first * sizeof(CharacterInstance), count);
+            ++_stats.drawCalls;
+        }
+        first += _batcher.Characters(detail).size();
+    }
+    glDisable(GL_CULL_FACE);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void Renderer::DrawParticles()

@@ -86,17 +86,21 @@ private:
     void SetCommonUniforms(const GlProgram& program) const;
     void DrawShadows();
     void DrawMeshes(bool translucent);
+    void DrawCharacters();
+    void SetLitUniforms(const GlProgram& program, bool translucent) const;
     void DrawParticles();
     void DrawTrails(const engine::RenderScene& scene);
     void DrawTexts(const engine::RenderScene& scene);
 
     GlProgram _lit;
+    GlProgram _character;
     GlProgram _shadow;
     GlProgram _sky;
     GlProgram _particle;
     GlProgram _trail;
     GlProgram _text;
     std::array<GpuMesh, DRAW_MESH_COUNT> _meshes;
+    std::array<GpuMesh, 2> _characterMeshes;  // by CharacterDetail
     ShadowMap _shadowMap;
     SceneBatcher _batcher;
 
@@ -111,6 +115,13 @@ private:
     std::array<std::size_t, DRAW_MESH_COUNT> _opaqueOffset{};
     std::array<std::size_t, DRAW_MESH_COUNT> _translucentOffset{};
     std::size_t _proxyOffset = 0;
+    std::size_t _characterOffset = 0;
+    // The characters' bone rows, read by the character pass as a buffer texture; a ring too.
+    std::array<GLuint, BUFFER_RING> _boneBuffers{};
+    std::array<std::size_t, BUFFER_RING> _boneCapacity{};  // bytes
+    GLuint _boneTexture = 0;
+    std::size_t _maxBoneTexels = 65536;
+    bool _warnedBoneLimit = false;
     GLuint _emptyVao = 0;
     GLuint _particleVao = 0;
     GLuint _particleBuffer = 0;

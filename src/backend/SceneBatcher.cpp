@@ -36,13 +36,14 @@ void SceneBatcher::Clear()
     for (auto& v : _translucent) v.clear();
     _particles.clear();
     _shadowProxies.clear();
-    _characters = 0;
+    for (auto& v : _characterInstances) v.clear();
+    for (auto& v : _boneRows) v.clear();
     _culled = 0;
 }
 
 std::size_t SceneBatcher::InstanceCount() const
 {
-    std::size_t n = _particles.size() + _shadowProxies.size();
+    std::size_t n = _particles.size() + _shadowProxies.size() + _characterInstances[0].size() + _characterInstances[1].size();
     for (const auto& v : _opaque) n += v.size();
     for (const auto& v : _translucent) n += v.size();
     return n;
@@ -102,7 +103,7 @@ void SceneBatcher::Add(DrawMesh mesh, const glm::mat4& model, const glm::vec4& c
 }
 
 void SceneBatcher::Gather(const engine::RenderScene& scene, const glm::mat4& cullingMatrix,
-                          const glm::vec3& cameraPosition, const glm::vec3& cameraForward)
+                          const glm::vec3& cameraPosition, const glm::vec3& cameraForward, float pixelsPerUnit)
 {
     Clear();
     const std::array<glm::vec4, 6> planes = FrustumPlanes(cullingMatrix);
@@ -133,26 +134,29 @@ void SceneBatcher::Gather(const engine::RenderScene& scene, const glm::mat4& cul
             ++_culled;
             continue;
         }
-        ++_characters;
+        const float height = bounds.w / 0.8f;  // the body's height in world units
+        const float depth = glm::dot(glm::vec3(centre) - cameraPosition, cameraForward);
+        const float pixels = depth > 0.0f ? height * pixelsPerUnit / depth : 1e9f;
+        const std::size_t detail =
+            static_cast<std::size_t>(pixelsPerUnit > 0.0f && pixels < DETAIL_PIXELS ? CharacterDetail::Far : CharacterDetail::Near);
         const engine::HumanoidPose& pose = r->GetPose();
         HumanoidRig::SegmentMatrices(pose, segments);
-        const glm::vec4 body = ToVec4(r->GetBodyColor());
-        const glm::vec4 accent = ToVec4(r->GetAccentColor());
-        const glm::vec4 params(r->ResolveFloat("_Active", 1.0f), r->ResolveFloat("_Dead", 0.0f), 0.0f,
-                               static_cast<float>(INSTANCE_CHARACTER));
+        _characterInstances[detail].push_back(CharacterInstance{
+            ToVec4(r->GetBodyColor()), ToVec4(r->GetAccentColor()),
+            glm::vec4(r->ResolveFloat("_Active", 1.0f), r->ResolveFloat("_Dead", 0.0f), 0.0f,
+                      static_cast<float>(INSTANCE_CHARACTER))});
+        for (const glm::mat4& segment : segments) {
+            const glm::mat4 m = world * segment;
+            _boneRows[detail].emplace_back(m[0][0], m[1][0], m[2][0], m[3][0]);
+            _boneRows[detail].emplace_back(m[0][1], m[1][1], m[2][1], m[3][1]);
+            _boneRows[detail].emplace_back(m[0][2], m[1][2], m[2][2], m[3][2]);
+        }
         if (r->CastShadows()) {
             // Feet to head, leaning with the hips, and slimmer than the trunk: inside the body,
             // it shadows the ground and the others but never the body's own surface.
             const glm::mat4 proxy = world * glm::translate(glm::mat4(1.0f), pose.hipsOffset + glm::vec3(0.0f, 0.5f, 0.0f)) *
                                     glm::mat4_cast(pose[HumanoidBone::Hips]) * glm::scale(glm::mat4(1.0f), glm::vec3(0.2f, 0.98f, 0.12f));
-            _shadowProxies.push_back(MakeInstance(proxy, body, glm::vec4(1, 0, 0, INSTANCE_CASTS_SHADOW), 0.0f));
-        }
-        for (std::size_t b = 0; b < engine::HUMANOID_BONE_COUNT; ++b) {
-            const auto bone = static_cast<HumanoidBone>(b);
-            const DrawMesh mesh = bone == HumanoidBone::Head                                     ? DrawMesh::Head
-                                  : bone == HumanoidBone::Hips || bone == HumanoidBone::Torso ? DrawMesh::Trunk
-                                                                                            : DrawMesh::BodyPart;
-            Add(mesh, world * segments[b], HumanoidRig::Info(bone).accent ? accent : body, params);
+            _shadowProxies.push_back(MakeInstance(proxy, ToVec4(r->GetBodyColor()), glm::vec4(1, 0, 0, INSTANCE_CASTS_SHADOW), 0.0f));
         }
     }
 

@@ -1,11 +1,35 @@
 #include "backend/ShaderSource.h"
 
+#include "engine/anim/HumanoidPose.h"
+
 namespace throng::backend {
 
 namespace {
 
-// Shared by the lit and the shadow pass: rebuilds the model matrix from its rows and keeps
-// capsule caps round whatever the instance's scale (see MeshBuilder::Capsule).
+// Placing a unit part by the rows of its affine matrix, and keeping capsule caps round
+// whatever the part's scale (see MeshBuilder::Capsule). Shared by every lit and shadow pass.
+#define THRONG_SHAPE_GLSL                                                                   \
+    "vec3 RowsScale(vec4 r0, vec4 r1, vec4 r2) {\n"                                        \
+    "    vec3 cx = vec3(r0.x, r1.x, r2.x);\n"                                              \
+    "    vec3 cy = vec3(r0.y, r1.y, r2.y);\n"                                              \
+    "    vec3 cz = vec3(r0.z, r1.z, r2.z);\n"                                              \
+    "    return sqrt(vec3(dot(cx, cx), dot(cy, cy), dot(cz, cz)));\n"                      \
+    "}\n"                                                                                 \
+    "vec3 RowsPoint(vec4 r0, vec4 r1, vec4 r2, vec3 p) {\n"                                \
+    "    vec4 h = vec4(p, 1.0);\n"                                                         \
+    "    return vec3(dot(r0, h), dot(r1, h), dot(r2, h));\n"                               \
+    "}\n"                                                                                 \
+    "vec3 RowsVector(vec4 r0, vec4 r1, vec4 r2, vec3 v) { return vec3(dot(r0.xyz, v), dot(r1.xyz, v), dot(r2.xyz, v)); }\n" \
+    "void ShapeVertex(vec3 scale, vec3 position, vec3 normal, float capSign, out vec3 p, out vec3 n) {\n" \
+    "    p = position; n = normal;\n"                                                     \
+    "    if (capSign != 0.0) {\n"                                                          \
+    "        float r = clamp(0.5 * min(scale.x, scale.z) / max(scale.y, 1e-6), 0.0, 0.5);\n" \
+    "        p.y = capSign * (0.5 - r) + position.y * (2.0 * r);\n"                        \
+    "        n = vec3(normal.x, normal.y * 0.5 / max(r, 1e-4), normal.z);\n"               \
+    "    }\n"                                                                             \
+    "}\n"
+
+// The vertex and instance layout of the instanced meshes (see GpuMesh).
 #define THRONG_INSTANCE_GLSL                                                                \
     "layout(location = 0) in vec3 aPosition;\n"                                           \
     "layout(location = 1) in vec3 aNormal;\n"                                             \
@@ -15,17 +39,21 @@ namespace {
     "layout(location = 5) in vec4 iRow2;\n"                                               \
     "layout(location = 6) in vec4 iColor;\n"                                              \
     "layout(location = 7) in vec4 iParams;\n"                                             \
-    "layout(location = 8) in vec4 iExtra;\n"                                              \
-    "mat4 InstanceModel() { return transpose(mat4(iRow0, iRow1, iRow2, vec4(0.0, 0.0, 0.0, 1.0))); }\n" \
-    "vec3 InstanceScale(mat3 m) { return sqrt(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]))); }\n" \
-    "void ShapeVertex(vec3 scale, out vec3 p, out vec3 n) {\n"                            \
-    "    p = aPosition; n = aNormal;\n"                                                   \
-    "    if (aCapSign != 0.0) {\n"                                                        \
-    "        float r = clamp(0.5 * min(scale.x, scale.z) / max(scale.y, 1e-6), 0.0, 0.5);\n" \
-    "        p.y = aCapSign * (0.5 - r) + aPosition.y * (2.0 * r);\n"                     \
-    "        n = vec3(aNormal.x, aNormal.y * 0.5 / max(r, 1e-4), aNormal.z);\n"           \
-    "    }\n"                                                                             \
-    "}\n"
+    "layout(location = 8) in vec4 iExtra;\n" THRONG_SHAPE_GLSL
+
+// The character mesh: a bone index and accent flag per vertex, colours per character, the
+// bones' rows in a buffer texture (SceneBatcher::BoneRows).
+#define THRONG_CHARACTER_GLSL                                                               \
+    "layout(location = 0) in vec3 aPosition;\n"                                           \
+    "layout(location = 1) in vec3 aNormal;\n"                                             \
+    "layout(location = 2) in float aCapSign;\n"                                           \
+    "layout(location = 3) in float aBone;\n"                                              \
+    "layout(location = 4) in float aAccent;\n"                                            \
+    "layout(location = 5) in vec4 iBody;\n"                                               \
+    "layout(location = 6) in vec4 iAccent;\n"                                             \
+    "layout(location = 7) in vec4 iParams;\n"                                             \
+    "uniform samplerBuffer uBones;\n"                                                     \
+    "uniform int uFirstCharacter;\n" THRONG_SHAPE_GLSL
 
 #define THRONG_SKY_GLSL                                                                     \
     "uniform vec3 uSkyZenith;\n"                                                          \
@@ -55,26 +83,56 @@ const char* ShaderSource::LitVertex()
            "uniform mat4 uViewProj;\n"
            "out vec3 vWorld;\n"
            "out vec3 vNormal;\n"
-           "out vec4 vColor;\n"
-           "out vec4 vParams;\n"
+           "flat out vec4 vColor;\n"
+           "flat out vec4 vParams;\n"
            "out vec3 vChecker;\n"
-           "out float vEmission;\n"
+           "flat out float vEmission;\n"
            "void main() {\n"
-           "    mat4 model = InstanceModel();\n"
-           "    mat3 m3 = mat3(model);\n"
-           "    vec3 scale = InstanceScale(m3);\n"
+           "    vec3 scale = RowsScale(iRow0, iRow1, iRow2);\n"
            "    vec3 p; vec3 n;\n"
-           "    ShapeVertex(scale, p, n);\n"
-           "    vec4 world = model * vec4(p, 1.0);\n"
-           "    vWorld = world.xyz;\n"
+           "    ShapeVertex(scale, aPosition, aNormal, aCapSign, p, n);\n"
+           "    vec3 world = RowsPoint(iRow0, iRow1, iRow2, p);\n"
+           "    vWorld = world;\n"
            // The inverse transpose of rotation x scale, without an inverse per vertex.
-           "    vNormal = m3 * (n / max(scale * scale, vec3(1e-12)));\n"
+           "    vNormal = RowsVector(iRow0, iRow1, iRow2, n / max(scale * scale, vec3(1e-12)));\n"
            "    vColor = iColor;\n"
            "    vParams = iParams;\n"
            "    vEmission = iExtra.x;\n"
            // Checker cells are square in world units, counted across the longer side.
            "    vChecker = vec3(p.x * scale.x, p.z * scale.z, max(scale.x, scale.z));\n"
-           "    gl_Position = uViewProj * world;\n"
+           "    gl_Position = uViewProj * vec4(world, 1.0);\n"
+           "}\n";
+}
+
+// CharacterVertex counts eleven bones of three rows per character.
+static_assert(engine::HUMANOID_BONE_COUNT == 11);
+
+const char* ShaderSource::CharacterVertex()
+{
+    return "#version 330 core\n" THRONG_CHARACTER_GLSL
+           "uniform mat4 uViewProj;\n"
+           "out vec3 vWorld;\n"
+           "out vec3 vNormal;\n"
+           "flat out vec4 vColor;\n"
+           "flat out vec4 vParams;\n"
+           "out vec3 vChecker;\n"
+           "flat out float vEmission;\n"
+           "void main() {\n"
+           "    int row = ((uFirstCharacter + gl_InstanceID) * 11 + int(aBone + 0.5)) * 3;\n"
+           "    vec4 r0 = texelFetch(uBones, row);\n"
+           "    vec4 r1 = texelFetch(uBones, row + 1);\n"
+           "    vec4 r2 = texelFetch(uBones, row + 2);\n"
+           "    vec3 scale = RowsScale(r0, r1, r2);\n"
+           "    vec3 p; vec3 n;\n"
+           "    ShapeVertex(scale, aPosition, aNormal, aCapSign, p, n);\n"
+           "    vec3 world = RowsPoint(r0, r1, r2, p);\n"
+           "    vWorld = world;\n"
+           "    vNormal = RowsVector(r0, r1, r2, n / max(scale * scale, vec3(1e-12)));\n"
+           "    vColor = aAccent > 0.5 ? iAccent : iBody;\n"
+           "    vParams = iParams;\n"
+           "    vEmission = 0.0;\n"
+           "    vChecker = vec3(0.0, 0.0, 1.0);\n"
+           "    gl_Position = uViewProj * vec4(world, 1.0);\n"
            "}\n";
 }
 
@@ -83,10 +141,10 @@ const char* ShaderSource::LitFragment()
     return "#version 330 core\n" THRONG_SKY_GLSL THRONG_FOG_GLSL
            "in vec3 vWorld;\n"
            "in vec3 vNormal;\n"
-           "in vec4 vColor;\n"
-           "in vec4 vParams;\n"
+           "flat in vec4 vColor;\n"
+           "flat in vec4 vParams;\n"
            "in vec3 vChecker;\n"
-           "in float vEmission;\n"
+           "flat in float vEmission;\n"
            "uniform mat4 uLightViewProj;\n"
            "uniform vec3 uLightDir;\n"
            "uniform vec3 uLightColor;\n"
@@ -147,10 +205,9 @@ const char* ShaderSource::ShadowVertex()
            "uniform mat4 uLightViewProj;\n"
            "void main() {\n"
            "    if ((int(iParams.w + 0.5) & 1) == 0) { gl_Position = vec4(0.0, 0.0, -2.0, 1.0); return; }\n"
-           "    mat4 model = InstanceModel();\n"
            "    vec3 p; vec3 n;\n"
-           "    ShapeVertex(InstanceScale(mat3(model)), p, n);\n"
-           "    gl_Position = uLightViewProj * (model * vec4(p, 1.0));\n"
+           "    ShapeVertex(RowsScale(iRow0, iRow1, iRow2), aPosition, aNormal, aCapSign, p, n);\n"
+           "    gl_Position = uLightViewProj * vec4(RowsPoint(iRow0, iRow1, iRow2, p), 1.0);\n"
            "}\n";
 }
 

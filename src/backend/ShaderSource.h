@@ -13,6 +13,9 @@ public:
     /// "_Checker", "_Emission", the character rim light and "BlinkFX".
     static const char* LitVertex();
     static const char* LitFragment();
+    /// The crowd: the character mesh once per character, its parts placed by the bone rows;
+    /// shaded by LitFragment.
+    static const char* CharacterVertex();
     /// Depth-only pass of the shadow casters into the light's map.
     static const char* ShadowVertex();
     static const char* ShadowFragment();

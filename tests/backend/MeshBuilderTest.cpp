@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
 
 #include "backend/MeshBuilder.h"
+#include "engine/anim/HumanoidPose.h"
 
 using throng::backend::DrawMesh;
 using throng::backend::MeshBuilder;
@@ -32,8 +34,6 @@ const MeshCase CASES[] = {
     {DrawMesh::Cone, "Cone", glm::vec3(-0.5f), glm::vec3(0.5f), true},
     // Hexagonal: corners on x, flat sides on z.
     {DrawMesh::BodyPart, "BodyPart", glm::vec3(-0.5f, -0.5f, -0.4330127f), glm::vec3(0.5f, 0.5f, 0.4330127f), true},
-    {DrawMesh::Trunk, "Trunk", glm::vec3(-0.5f), glm::vec3(0.5f), true},
-    {DrawMesh::Head, "Head", glm::vec3(-0.5f), glm::vec3(0.5f), true},
 };
 
 class MeshBuilderTest : public ::testing::TestWithParam<MeshCase> {};
@@ -136,13 +136,44 @@ TEST(MeshBuilder, CapsuleCapsAreMarkedForTheShader)
     for (const MeshVertex& v : MeshBuilder::Sphere().vertices) EXPECT_EQ(v.capSign, 0.0f);
 }
 
-TEST(MeshBuilder, CharacterPartsAreLighterThanTheBuiltInMeshes)
+TEST(MeshBuilder, TheCharacterIsOnePartPerBoneTaggedWithItsBone)
 {
-    // A crowd draws thousands of parts; they must stay far below the general meshes' cost.
-    EXPECT_LT(MeshBuilder::Build(DrawMesh::BodyPart).vertices.size() * 2, MeshBuilder::Build(DrawMesh::Capsule).vertices.size());
-    EXPECT_LT(MeshBuilder::Build(DrawMesh::Trunk).vertices.size(), MeshBuilder::Build(DrawMesh::Capsule).vertices.size());
-    EXPECT_LT(MeshBuilder::Build(DrawMesh::Head).vertices.size() * 2, MeshBuilder::Build(DrawMesh::Sphere).vertices.size());
-    for (DrawMesh part : {DrawMesh::BodyPart, DrawMesh::Trunk}) {
-        for (const MeshVertex& v : MeshBuilder::Build(part).vertices) EXPECT_NE(v.capSign, 0.0f);
+    for (bool detailed : {true, false}) {
+        const MeshData m = MeshBuilder::Character(detailed);
+        std::array<int, engine::HUMANOID_BONE_COUNT> vertices{};
+        for (const MeshVertex& v : m.vertices) {
+            const int bone = static_cast<int>(v.bone);
+            ASSERT_EQ(static_cast<float>(bone), v.bone);
+            ASSERT_GE(bone, 0);
+            ASSERT_LT(bone, static_cast<int>(engine::HUMANOID_BONE_COUNT));
+            ++vertices[static_cast<std::size_t>(bone)];
+            const bool leg = bone >= static_cast<int>(engine::HumanoidBone::UpperLegL);
+            EXPECT_EQ(v.accent, leg ? 1.0f : 0.0f) << "bone " << bone;
+            // Trunk and limbs are capsules (caps kept round by the shader), the head a sphere.
+            EXPECT_EQ(v.capSign == 0.0f, bone == static_cast<int>(engine::HumanoidBone::Head)) << "bone " << bone;
+        }
+        for (int count : vertices) EXPECT_GT(count, 0);
+        // A triangle never spans two parts: each part moves with its own bone.
+        for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+            ASSERT_EQ(m.vertices[m.indices[t]].bone, m.vertices[m.indices[t + 1]].bone);
+            ASSERT_EQ(m.vertices[m.indices[t]].bone, m.vertices[m.indices[t + 2]].bone);
+        }
+    }
+    // The far mesh is for crowds seen small: well under the near one's cost.
+    EXPECT_LT(MeshBuilder::Character(false).indices.size() * 2, MeshBuilder::Character(true).indices.size());
+}
+
+TEST(MeshBuilder, TheCharacterMeshWindsOutward)
+{
+    for (bool detailed : {true, false}) {
+        const MeshData m = MeshBuilder::Character(detailed);
+        for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+            const MeshVertex& a = m.vertices[m.indices[t]];
+            const MeshVertex& b = m.vertices[m.indices[t + 1]];
+            const MeshVertex& c = m.vertices[m.indices[t + 2]];
+            const glm::vec3 face = glm::cross(DrawnPosition(b) - DrawnPosition(a), DrawnPosition(c) - DrawnPosition(a));
+            if (glm::length(face) < 1e-7f) continue;
+            EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << "triangle " << t / 3;
+        }
     }
 }

@@ -12,7 +12,8 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 using namespace engine;
-using throng::backend::DrawMesh;
+using throng::backend::CharacterDetail;
+using throng::backend::CharacterInstance;
 using throng::backend::INSTANCE_CASTS_SHADOW;
 using throng::backend::INSTANCE_CHARACTER;
 using throng::backend::InstanceData;
@@ -66,33 +67,52 @@ protected:
 
 }  // namespace
 
-TEST_F(Batching, EachCharacterIsElevenPartsInThreeMeshKinds)
+TEST_F(Batching, EachCharacterIsOneInstanceWithElevenBones)
 {
     for (int i = 0; i < 5; ++i) Character(Vector3(static_cast<float>(i) - 2.0f, 0, 0));
     Gather();
     EXPECT_EQ(batcher.CharacterCount(), 5);
-    ASSERT_EQ(batcher.Opaque(DrawMesh::Head).size(), 5u) << "one head each";
-    ASSERT_EQ(batcher.Opaque(DrawMesh::BodyPart).size(), 40u) << "four arm and four leg parts";
-    ASSERT_EQ(batcher.Opaque(DrawMesh::Trunk).size(), 10u) << "hips and torso";
-    EXPECT_TRUE(batcher.Opaque(PrimitiveMesh::Box).empty());
-    EXPECT_TRUE(batcher.Opaque(PrimitiveMesh::Capsule).empty()) << "bodies use their own low-poly parts";
-    EXPECT_TRUE(batcher.Opaque(PrimitiveMesh::Sphere).empty());
-
-    int accent = 0;
-    for (const InstanceData& d : batcher.Opaque(DrawMesh::BodyPart)) {
-        const int flags = static_cast<int>(d.params.w);
-        EXPECT_TRUE(flags & INSTANCE_CHARACTER);
-        EXPECT_FALSE(flags & INSTANCE_CASTS_SHADOW) << "bodies cast through their proxies";
-        if (d.color.b < 0.7f) ++accent;
-        // Parts stay within the body's height above its feet.
-        const Vector3 p = PositionOf(d);
-        EXPECT_GT(p.y, 0.0f);
-        EXPECT_LT(p.y, 1.05f);
+    const auto& characters = batcher.Characters(CharacterDetail::Near);
+    const auto& bones = batcher.BoneRows(CharacterDetail::Near);
+    ASSERT_EQ(characters.size(), 5u) << "without a pixel scale every character is detailed";
+    ASSERT_EQ(bones.size(), 5u * SceneBatcher::BONE_ROWS);
+    EXPECT_TRUE(batcher.Characters(CharacterDetail::Far).empty());
+    for (std::size_t k = 0; k < engine::PRIMITIVE_MESH_COUNT; ++k) {
+        EXPECT_TRUE(batcher.Opaque(static_cast<PrimitiveMesh>(k)).empty()) << "bodies are not built-in meshes";
     }
-    EXPECT_EQ(accent, 20) << "the four leg parts of each body take the accent colour";
-    for (const InstanceData& d : batcher.Opaque(DrawMesh::Trunk)) EXPECT_GT(d.color.b, 0.9f) << "the trunk is body-coloured";
-    const Vector3 head = PositionOf(batcher.Opaque(DrawMesh::Head)[0]);
-    EXPECT_NEAR(head.y, 0.93f, 0.05f) << "the head sits on top";
+    for (const CharacterInstance& c : characters) {
+        EXPECT_FLOAT_EQ(c.body.b, 1.0f);
+        EXPECT_FLOAT_EQ(c.accent.b, 0.6f);
+        EXPECT_TRUE(static_cast<int>(c.params.w) & INSTANCE_CHARACTER);
+    }
+    // Character 2 stands at x = 0: its head sits on top, its parts between its feet and head.
+    const std::size_t base = 2 * SceneBatcher::BONE_ROWS;
+    const auto boneAt = [&](HumanoidBone b) {
+        const std::size_t r = base + 3 * static_cast<std::size_t>(b);
+        return Vector3(bones[r].w, bones[r + 1].w, bones[r + 2].w);
+    };
+    EXPECT_NEAR(boneAt(HumanoidBone::Head).y, 0.93f, 0.05f);
+    EXPECT_NEAR(boneAt(HumanoidBone::Head).x, 0.0f, 1e-4f);
+    for (std::size_t b = 0; b < engine::HUMANOID_BONE_COUNT; ++b) {
+        const float y = boneAt(static_cast<HumanoidBone>(b)).y;
+        EXPECT_GT(y, 0.0f);
+        EXPECT_LT(y, 1.05f);
+    }
+    EXPECT_LT(boneAt(HumanoidBone::LowerLegL).y, boneAt(HumanoidBone::UpperLegL).y);
+    EXPECT_LT(boneAt(HumanoidBone::UpperArmL).x, 0.0f) << "left is -x";
+}
+
+TEST_F(Batching, CharactersSeenSmallTakeTheLighterMesh)
+{
+    Character(Vector3(0, 0, -5));   // 5 units in front of the camera
+    Character(Vector3(0, 0, 40));   // 50 units away
+    // 1000 pixels per unit at one unit: one unit tall at 5 units is 200 pixels, at 50 it is 20.
+    const Transform* t = camera->GetTransform();
+    batcher.Gather(*RenderScene::Current(), camera->CullingMatrix(), t->GetPosition(), t->Forward(), 1000.0f);
+    ASSERT_EQ(batcher.Characters(CharacterDetail::Near).size(), 1u);
+    ASSERT_EQ(batcher.Characters(CharacterDetail::Far).size(), 1u);
+    EXPECT_EQ(batcher.BoneRows(CharacterDetail::Far).size(), SceneBatcher::BONE_ROWS);
+    EXPECT_NEAR(batcher.BoneRows(CharacterDetail::Far)[2].w, 40.0f, 1.0f) << "the far list holds the far body";
 }
 
 TEST_F(Batching, EachShadowCastingCharacterHasOneBodySizedProxy)
@@ -125,9 +145,9 @@ TEST_F(Batching, ShaderFloatsComeFromBlockThenMaterialThenGlobals)
     RenderScene::Current()->GlobalFloats().SetFloat("_Emission", 0.5f);
     Gather();
 
-    const InstanceData& head = batcher.Opaque(DrawMesh::Head).at(0);
-    EXPECT_FLOAT_EQ(head.params.x, 0.5f);
-    EXPECT_FLOAT_EQ(head.params.y, 0.25f);
+    const CharacterInstance& character = batcher.Characters(CharacterDetail::Near).at(0);
+    EXPECT_FLOAT_EQ(character.params.x, 0.5f);
+    EXPECT_FLOAT_EQ(character.params.y, 0.25f);
     const InstanceData& plane = batcher.Opaque(PrimitiveMesh::Plane).at(0);
     EXPECT_FLOAT_EQ(plane.params.x, 1.0f) << "unset \"_Active\" means joined";
     EXPECT_FLOAT_EQ(plane.params.z, 8.0f);
