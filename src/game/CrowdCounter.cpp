@@ -1,0 +1,32 @@
+#include "game/CrowdCounter.h"
+
+#include <string>
+
+#include "crowd/Player.h"
+#include "engine/core/Transform.h"
+#include "engine/render/TextMesh.h"
+#include "game/GameManager.h"
+
+void CrowdCounter::Reflect(engine::FieldList<CrowdCounter>& f)
+{
+    f.Field("_text", &CrowdCounter::_text).Field("_height", &CrowdCounter::_height);
+}
+
+void CrowdCounter::LateUpdate()
+{
+    glm::vec3 sum(0.0f);
+    int count = 0;
+    for (const auto& ref : GameManager::PlayersGame) {
+        if (Player* p = ref.Get()) {
+            sum += p->GetPosition();
+            ++count;
+        }
+    }
+    if (count > 0) GetTransform()->SetPosition(sum / static_cast<float>(count) + glm::vec3(0.0f, _height, 0.0f));
+    if (count == _shown || !_text) return;
+    _shown = count;
+    // Rewritten only when the count changes, so a steady crowd costs no string work.
+    _text->SetText(count > 0 ? std::to_string(count) : std::string());
+}
+
+THRONG_REGISTER_COMPONENT(CrowdCounter, "CrowdCounter")

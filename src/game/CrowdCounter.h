@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class TextMesh;
+}
+
+/// The crowd's size floating above the crowd: follows the middle of the live members and
+/// shows their count; hidden while the crowd is empty.
+class CrowdCounter : public engine::Component {
+    THRONG_COMPONENT(CrowdCounter)
+public:
+    void LateUpdate() override;
+    int Shown() const { return _shown; }
+
+private:
+    engine::Ref<engine::TextMesh> _text;
+    float _height = 2.2f;
+    int _shown = -1;
+};

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "crowd/Player.h"
+#include "crowd/PlayerSystem.h"
+#include "engine/core/Transform.h"
+#include "engine/render/TextMesh.h"
+#include "game/CrowdCounter.h"
+#include "game/GameManager.h"
+#include "support/SceneTest.h"
+
+TEST(CrowdCounter, ShowsTheLiveCountAboveTheCrowdAndHidesWhenEmpty)
+{
+    SceneTest t;
+    t.Spawn("levels/test_straight.json");
+    PlayerSystem* leader = t.SpawnLeader();
+    engine::LoadContext ctx("counter");
+    auto prefab = engine::Prefab::FromJson(
+        {{"name", "Counter"},
+         {"components", {{{"type", "TextMesh"}}, {{"type", "CrowdCounter"}, {"_text", "."}, {"_height", 2.0}}}}}, ctx);
+    ASSERT_TRUE(prefab) << ctx.ErrorText();
+    engine::GameObject* counter = engine::Instantiate(*prefab);
+    Player* a = t.SpawnMember(leader, {1, 0, 2});
+    t.SpawnMember(leader, {-1, 0, 2});
+    t.Step();
+    auto* text = counter->GetComponent<engine::TextMesh>();
+    EXPECT_EQ(text->GetText(), "2");
+    EXPECT_NEAR(counter->GetTransform()->GetPosition().y, 2.0f, 0.1f);
+    EXPECT_NEAR(counter->GetTransform()->GetPosition().x, 0.0f, 0.05f);
+    leader->SetState(State::Move);
+    a->Dead();
+    t.Step();
+    EXPECT_EQ(text->GetText(), "1");
+    GameManager::PlayersGame.clear();
+    t.Step();
+    EXPECT_EQ(text->GetText(), "");
+}
