@@ -3,7 +3,7 @@
 
 function(throng_add_library name dir)
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  add_library(${name} STATIC ${_sources})
+  add_library(${name} OBJECT ${_sources})
 endfunction()
 
 # One GoogleTest executable per leaf folder of tests/ (tests/engine/core -> test_engine_core).
@@ -25,11 +25,7 @@ function(throng_add_test_suites root)
     file(GLOB _srcs CONFIGURE_DEPENDS ${d}/*.cpp)
     add_executable(${exe} ${_srcs} ${_support})
     target_include_directories(${exe} PRIVATE ${root})
-    target_link_libraries(${exe} PRIVATE throng_app)
-    target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
-    if(TARGET throng_backend AND rel MATCHES "^backend")
-      target_link_libraries(${exe} PRIVATE throng_backend)
-    endif()
+    target_link_libraries(${exe} PRIVATE throng_runtime GTest::gtest GTest::gtest_main GTest::gmock)
     gtest_discover_tests(${exe} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "THRONG_DATA_DIR=${CMAKE_BINARY_DIR}/testdata/${exe}")
   endforeach()
