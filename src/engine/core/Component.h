@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions mark themselves as not overridden, so the World stops calling them
+    // (most of a crowd member's components have no per-frame work).
+    virtual void FixedUpdate() { _idleHooks |= HOOK_FIXED_UPDATE; }
+    virtual void Update() { _idleHooks |= HOOK_UPDATE; }
+    virtual void LateUpdate() { _idleHooks |= HOOK_LATE_UPDATE; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -72,6 +75,7 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    static constexpr std::uint8_t HOOK_FIXED_UPDATE = 1, HOOK_UPDATE = 2, HOOK_LATE_UPDATE = 4;
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
     bool _awoken = false;
@@ -79,6 +83,7 @@ private:
     bool _live = false;
     bool _pendingStart = false;
     bool _destroyed = false;  // OnDestroy has run
+    std::uint8_t _idleHooks = 0;  // HOOK_* bits of per-frame hooks found not overridden
     int _liveIndex = -1;
 };
 

@@ -77,7 +77,7 @@ void World::Tick(float frameDt)
         ++t.fixedStepCount;
         t.deltaTime = t.fixedDeltaTime;
         RunStarts();
-        RunHook(&Component::FixedUpdate);
+        RunHook(&Component::FixedUpdate, Component::HOOK_FIXED_UPDATE);
         for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFixedStep(t.fixedDeltaTime);
         ResumeRoutines(RoutineWait::FixedStep);
     }
@@ -86,9 +86,9 @@ void World::Tick(float frameDt)
     t.time = target;
     t.deltaTime = scaled;
     RunStarts();
-    RunHook(&Component::Update);
+    RunHook(&Component::Update, Component::HOOK_UPDATE);
     ResumeRoutines(RoutineWait::NextFrame);
-    RunHook(&Component::LateUpdate);
+    RunHook(&Component::LateUpdate, Component::HOOK_LATE_UPDATE);
     for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnLateFrame(scaled);
     for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnRender();
     ResumeRoutines(RoutineWait::EndOfFrame);
@@ -124,13 +124,13 @@ void World::RunStarts()
     _pendingStart.clear();
 }
 
-void World::RunHook(void (Component::*hook)())
+void World::RunHook(void (Component::*hook)(), std::uint8_t bit)
 {
     ++_iterating;
     const std::size_t count = _live.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _live[i];
-        if (c != nullptr && c->_started) (c->*hook)();
+        if (c != nullptr && c->_started && (c->_idleHooks & bit) == 0) (c->*hook)();
     }
     --_iterating;
 }

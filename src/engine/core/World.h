@@ -134,7 +134,7 @@ private:
     static bool VisitTree(GameObject& g, const std::function<bool(GameObject&)>& f);
     void WakeTree(GameObject* root);
     void RunStarts();
-    void RunHook(void (Component::*hook)());
+    void RunHook(void (Component::*hook)(), std::uint8_t idleBit);
     void ResumeRoutines(RoutineWait kind);
     void ResumeOne(const std::shared_ptr<RoutineState>& state);
     void FinishRoutine(const std::shared_ptr<RoutineState>& state);

@@ -31,6 +31,7 @@ void PhysicsLayers::ResetToDefaults()
     _names[4] = "Water";
     _names[5] = "UI";
     _masks.fill(0xFFFFFFFFu);
+    _soft.fill(0u);
     ++_version;
 }
 
@@ -40,9 +41,10 @@ bool PhysicsLayers::Load(const nlohmann::json& j, LoadContext& ctx)
     std::array<std::string, LAYER_COUNT> names;
     std::array<std::uint32_t, LAYER_COUNT> masks;
     masks.fill(0xFFFFFFFFu);
+    std::array<std::uint32_t, LAYER_COUNT> soft{};
     bool ok = true;
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() != "layers" && it.key() != "ignore") {
+        if (it.key() != "layers" && it.key() != "ignore" && it.key() != "soft") {
             LoadContext::Scope s(ctx, it.key());
             ok = ctx.Fail("unknown key \"" + it.key() + "\"") && ok;
         }
@@ -75,32 +77,40 @@ bool PhysicsLayers::Load(const nlohmann::json& j, LoadContext& ctx)
         }
         return -1;
     };
-    if (const auto found = j.find("ignore"); found != j.end()) {
-        LoadContext::Scope s(ctx, "ignore");
+    // Both lists hold [layer, layer] pairs; each names the cells it sets in `cells`.
+    auto readPairs = [&](const char* key, std::array<std::uint32_t, LAYER_COUNT>& cells, bool set) {
+        const auto found = j.find(key);
+        if (found == j.end()) return;
+        LoadContext::Scope s(ctx, key);
         if (!found->is_array()) {
             ok = ctx.Expected("an array of [layer, layer] pairs", *found) && ok;
-        } else {
-            for (std::size_t i = 0; i < found->size(); ++i) {
-                LoadContext::Scope si(ctx, i);
-                const auto& pair = (*found)[i];
-                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
-                    ok = ctx.Expected("a pair of layer names", pair) && ok;
-                    continue;
-                }
-                const int a = indexOf(pair[0].get<std::string>());
-                const int b = indexOf(pair[1].get<std::string>());
-                if (a < 0 || b < 0) {
-                    ok = ctx.Fail("unknown layer \"" + pair[a < 0 ? 0 : 1].get<std::string>() + "\"") && ok;
-                    continue;
-                }
-                masks[static_cast<std::size_t>(a)] &= ~(1u << b);
-                masks[static_cast<std::size_t>(b)] &= ~(1u << a);
-            }
+            return;
         }
-    }
+        for (std::size_t i = 0; i < found->size(); ++i) {
+            LoadContext::Scope si(ctx, i);
+            const auto& pair = (*found)[i];
+            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+                ok = ctx.Expected("a pair of layer names", pair) && ok;
+                continue;
+            }
+            const int a = indexOf(pair[0].get<std::string>());
+            const int b = indexOf(pair[1].get<std::string>());
+            if (a < 0 || b < 0) {
+                ok = ctx.Fail("unknown layer \"" + pair[a < 0 ? 0 : 1].get<std::string>() + "\"") && ok;
+                continue;
+            }
+            auto& ca = cells[static_cast<std::size_t>(a)];
+            auto& cb = cells[static_cast<std::size_t>(b)];
+            ca = set ? (ca | (1u << b)) : (ca & ~(1u << b));
+            cb = set ? (cb | (1u << a)) : (cb & ~(1u << a));
+        }
+    };
+    readPairs("ignore", masks, false);
+    readPairs("soft", soft, true);
     if (!ok) return false;
     _names = std::move(names);
     _masks = masks;
+    _soft = soft;
     ++_version;
     return true;
 }
@@ -152,6 +162,35 @@ void PhysicsLayers::SetCollides(int a, int b, bool collides)
         mb &= ~(1u << a);
     }
     ++_version;
+}
+
+bool PhysicsLayers::IsSoft(int a, int b) const
+{
+    return Collides(a, b) && ((_soft[static_cast<std::size_t>(a)] >> b) & 1u) != 0;
+}
+
+void PhysicsLayers::SetSoft(int a, int b, bool soft)
+{
+    if (!ValidLayer(a) || !ValidLayer(b)) {
+        Log::Error("PhysicsLayers::SetSoft: layer outside 0..31");
+        return;
+    }
+    auto& sa = _soft[static_cast<std::size_t>(a)];
+    auto& sb = _soft[static_cast<std::size_t>(b)];
+    if ((((sa >> b) & 1u) != 0) == soft) return;
+    if (soft) {
+        sa |= 1u << b;
+        sb |= 1u << a;
+    } else {
+        sa &= ~(1u << b);
+        sb &= ~(1u << a);
+    }
+    ++_version;
+}
+
+std::uint32_t PhysicsLayers::SoftMask(int layer) const
+{
+    return ValidLayer(layer) ? _soft[static_cast<std::size_t>(layer)] & _masks[static_cast<std::size_t>(layer)] : 0u;
 }
 
 std::uint32_t PhysicsLayers::CollisionMask(int layer) const

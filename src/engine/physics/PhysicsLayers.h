@@ -14,8 +14,12 @@ class LoadContext;
 /// The 32 named physics layers and which pairs of them collide (the collision matrix).
 /// One process-wide table, read from the tuning asset ASSET_PATH on first use:
 ///   {"layers": ["Default", "TransparentFX", "", ...],  // index = layer, "" = unnamed
-///    "ignore": [["Dead", "Player"], ...]}               // pairs that never touch
-/// Pairs not listed collide. Changes made at run time are never written back.
+///    "ignore": [["Dead", "Player"], ...],               // pairs that never touch
+///    "soft": [["Player", "Player"]]}                    // optional: crowd contact pairs
+/// Pairs not listed collide. A soft pair still collides, but two dynamic bodies of a soft
+/// pair are kept apart by the engine's crowd separation (in the ground plane, no contact
+/// callbacks) instead of rigid contacts; against static or kinematic colliders a soft pair
+/// is an ordinary contact. Changes made at run time are never written back.
 class PhysicsLayers {
 public:
     static constexpr int LAYER_COUNT = 32;
@@ -37,6 +41,12 @@ public:
     /// Index of the named layer, or -1.
     int NameToLayer(std::string_view name) const;
     bool Collides(int a, int b) const;
+    /// True when a and b collide and the pair is soft.
+    bool IsSoft(int a, int b) const;
+    /// Makes a pair soft or rigid (both directions); does not change whether it collides.
+    void SetSoft(int a, int b, bool soft);
+    /// Bit i set when `layer` and layer i form a soft pair that collides.
+    std::uint32_t SoftMask(int layer) const;
     /// Changes one cell of the matrix (both directions); bodies already in a world pick it up
     /// before their next physics step or query.
     void SetCollides(int a, int b, bool collides);
@@ -49,6 +59,7 @@ private:
     PhysicsLayers();
     std::array<std::string, LAYER_COUNT> _names;
     std::array<std::uint32_t, LAYER_COUNT> _masks{};
+    std::array<std::uint32_t, LAYER_COUNT> _soft{};
     std::uint32_t _version = 1;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -64,8 +65,17 @@ btTransform ShapePose(const Collider& c, Vector3& lossyScale)
     return ToBtTransform(p, r);
 }
 
-// Rejects pairs the layer matrix forbids, pairs inside one rigidbody, and solid pairs where
-// neither side is a dynamic body (no response and no callback would come of them).
+// The soft partners of the layer of a body's filter group, when the group is one layer
+// (bodies whose colliders mix layers keep rigid contacts).
+std::uint32_t SoftPartners(const std::array<std::uint32_t, 32>& soft, std::uint32_t group)
+{
+    if (group == 0 || (group & (group - 1)) != 0) return 0;
+    return soft[static_cast<std::size_t>(std::countr_zero(group))];
+}
+
+// Rejects pairs the layer matrix forbids, pairs inside one rigidbody, solid pairs where
+// neither side is a dynamic body (no response and no callback would come of them), and
+// pairs of dynamic bodies in soft layers (the crowd separation handles those).
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
     {
@@ -76,9 +86,16 @@ struct PairFilter final : btOverlapFilterCallback {
         const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (a->getUserIndex2() != 0 && a->getUserIndex2() == b->getUserIndex2()) return false;
-        const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
-        return trigger || !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+        if (!a->hasContactResponse() || !b->hasContactResponse()) return true;
+        const bool aDynamic = !a->isStaticOrKinematicObject(), bDynamic = !b->isStaticOrKinematicObject();
+        if (aDynamic && bDynamic && a->getUserIndex() == KIND_BODY && b->getUserIndex() == KIND_BODY) {
+            const auto ga = static_cast<std::uint32_t>(p0->m_collisionFilterGroup);
+            const auto gb = static_cast<std::uint32_t>(p1->m_collisionFilterGroup);
+            if ((SoftPartners(soft, ga) & gb) != 0 && (SoftPartners(soft, gb) & ga) != 0) return false;
+        }
+        return aDynamic || bDynamic;
     }
+    std::array<std::uint32_t, 32> soft{};  // PhysicsLayers::SoftMask of each layer
 };
 
 }  // namespace
@@ -99,7 +116,8 @@ struct PhysicsSystem::Bullet {
 struct PhysicsSystem::RayCallback final : btCollisionWorld::RayResultCallback {
     explicit RayCallback(std::uint32_t layerMask) : mask(layerMask)
     {
-        // The default sub-simplex cast misses long boxes (road strips) far from their centre.
+        // Boxes are tested exactly (BroadphaseRay); the other convex shapes use the GJK cast,
+        // which holds up better than the default sub-simplex cast.
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
@@ -129,13 +147,148 @@ struct PhysicsSystem::RayCallback final : btCollisionWorld::RayResultCallback {
     btVector3 normal{0, 0, 0};
 };
 
+namespace {
+
+// Exact ray against a box (Bullet's convex casts miss long boxes, such as road strips, a few
+// rays in a hundred far from their centre). A ray that starts inside hits at once, as
+// Bullet's own test does, with the normal facing back along the ray.
+bool RayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, const btTransform& pose,
+            btScalar& fraction, btVector3& normal)
+{
+    const btTransform inv = pose.inverse();
+    const btVector3 o = inv * from;
+    const btVector3 d = inv * to - o;
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    btScalar enter = 0.0f, leave = 1.0f;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (o[i] < -h[i] || o[i] > h[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-h[i] - o[i]) / d[i];
+        btScalar t1 = (h[i] - o[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    fraction = enter;
+    if (axis < 0) {
+        normal = -(to - from).normalized();
+        return true;
+    }
+    btVector3 local(0, 0, 0);
+    local[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
+    normal = pose.getBasis() * local;
+    return true;
+}
+
+// Reports the hits of one compound child under that child's index.
+struct ChildRay final : btCollisionWorld::RayResultCallback {
+    ChildRay(btCollisionWorld::RayResultCallback& o, int index) : outer(o), child(index)
+    {
+        m_closestHitFraction = o.m_closestHitFraction;
+        m_flags = o.m_flags;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+    {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        r.m_localShapeInfo = &info;
+        outer.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = outer.m_closestHitFraction;
+        return m_closestHitFraction;
+    }
+    btCollisionWorld::RayResultCallback& outer;
+    int child;
+};
+
+// Walks the broadphase along the ray like btCollisionWorld::rayTest, testing boxes exactly.
+struct BroadphaseRay final : btBroadphaseRayCallback {
+    BroadphaseRay(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& cb)
+        : from(f), to(t), result(cb)
+    {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = dir.dot(to - from);
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (result.m_closestHitFraction == 0.0f) return false;
+        if (!result.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                Test(object, compound->getChildShape(i), pose * compound->getChildTransform(i), i);
+            }
+        } else {
+            Test(object, shape, pose, -1);
+        }
+        return true;
+    }
+
+    void Test(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose, int child)
+    {
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar fraction;
+            btVector3 normal;
+            if (!RayBox(from, to, *static_cast<const btBoxShape*>(shape), pose, fraction, normal)) return;
+            if (fraction > result.m_closestHitFraction) return;
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = -1;
+            info.m_triangleIndex = child;
+            btCollisionWorld::LocalRayResult r(object, child >= 0 ? &info : nullptr, normal, fraction);
+            result.addSingleResult(r, true);
+            return;
+        }
+        if (child < 0) {
+            btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object), shape, pose, result);
+            return;
+        }
+        ChildRay childResult(result, child);
+        btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object), shape, pose,
+                                        childResult);
+    }
+
+    btVector3 from, to;
+    btTransform fromPose, toPose;
+    btCollisionWorld::RayResultCallback& result;
+};
+
+}  // namespace
+
 PhysicsSystem::PhysicsSystem() : _bt(std::make_unique<Bullet>())
 {
     _bt->world.setGravity(ToBt(_gravity));
     _bt->world.getPairCache()->setOverlapFilterCallback(&_bt->filter);
     // Static objects never move on their own; moved ones become kinematic and active.
     _bt->world.setForceUpdateAllAabbs(false);
+    // Pairs of moving proxies are found in one tree-against-tree pass per step instead of
+    // one tree query per moved proxy: a crowd moves every member every step.
+    _bt->broadphase.m_deferedcollide = true;
     _layersVersion = PhysicsLayers::Instance().Version();
+    RefreshSoftMasks();
+}
+
+void PhysicsSystem::RefreshSoftMasks()
+{
+    for (int i = 0; i < 32; ++i) _bt->filter.soft[static_cast<std::size_t>(i)] = PhysicsLayers::Instance().SoftMask(i);
 }
 
 PhysicsSystem::~PhysicsSystem()
@@ -467,6 +620,7 @@ void PhysicsSystem::OnLayerChanged(Collider& c)
 
 void PhysicsSystem::RefreshAllFilters()
 {
+    RefreshSoftMasks();
     for (Rigidbody* rb : _bodies) {
         rb->_shapeDirty = true;
         _dirtyBodies.emplace_back(rb);
@@ -744,8 +898,57 @@ void PhysicsSystem::PreStep(float dt)
                 b->setAngularVelocity(b->getAngularVelocity() * (1.0f / (1.0f + rb->_angularDrag * dt)));
             }
         }
-        // Contacts report the velocity the bodies met with, before the solver resolved them.
-        rb->_stepVelocity = FromBt(b->getLinearVelocity());
+    }
+    SeparateSoftBodies(dt);
+    // Contacts report the velocity the bodies met with, before the solver resolved them.
+    for (Rigidbody* rb : _bodies) rb->_stepVelocity = FromBt(rb->_body->getLinearVelocity());
+}
+
+// Before the step, so that Bullet's contacts with the road, walls and hazards in the same
+// step act on what the separation asks for.
+void PhysicsSystem::SeparateSoftBodies(float dt)
+{
+    _soft.Clear();
+    _softBodies.clear();
+    for (Rigidbody* rb : _bodies) {
+        if (rb->_isKinematic || !rb->_added || rb->_solids.empty()) continue;
+        btRigidBody* b = rb->_body.get();
+        const auto group = static_cast<std::uint32_t>(b->getBroadphaseHandle()->m_collisionFilterGroup);
+        const std::uint32_t partners = SoftPartners(_bt->filter.soft, group);
+        if (partners == 0) continue;
+        btVector3 lo, hi;
+        b->getCollisionShape()->getAabb(b->getWorldTransform(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        SoftContactSolver::Body body;
+        body.center = FromBt((lo + hi) * 0.5f);
+        body.velocity = FromBt(b->getLinearVelocity());
+        body.radius = 0.5f * (half.x() + half.z());
+        body.halfHeight = half.y();
+        body.inverseMass = b->getInvMass();
+        body.group = group;
+        body.softMask = partners;
+        _soft.Add(body);
+        _softBodies.push_back({b, body.center});
+    }
+    if (_softBodies.size() < 2) return;
+    _soft.Solve(dt);
+    const std::vector<SoftContactSolver::Body>& solved = _soft.Bodies();
+    for (std::size_t i = 0; i < solved.size(); ++i) {
+        const SoftContactSolver::Body& s = solved[i];
+        if (!s.moved && !s.changed) continue;
+        btRigidBody* b = _softBodies[i].body;
+        if (s.moved) {
+            // The solver moved the shape's centre; the body's origin takes the same displacement.
+            btTransform pose = b->getWorldTransform();
+            pose.setOrigin(pose.getOrigin() + ToBt(s.center - _softBodies[i].start));
+            b->setWorldTransform(pose);
+            b->setInterpolationWorldTransform(pose);
+        }
+        if (s.changed) {
+            const btVector3 v = b->getLinearVelocity();
+            b->setLinearVelocity(btVector3(s.velocity.x, v.y(), s.velocity.z));
+        }
+        b->activate(true);
     }
 }
 
@@ -1089,7 +1292,8 @@ bool PhysicsSystem::Raycast(const Vector3& origin, const Vector3& direction, flo
         _aabbsStale = false;
     }
     btCollisionWorld& w = full ? static_cast<btCollisionWorld&>(_bt->world) : _bt->rayWorld;
-    w.rayTest(from, to, cb);
+    BroadphaseRay ray(from, to, cb);
+    w.getBroadphase()->rayTest(from, to, ray);
     if (cb.collider == nullptr) return false;
     hit.collider = cb.collider;
     hit.distance = cb.m_closestHitFraction * dist;

@@ -11,6 +11,7 @@
 #include "engine/math/MathTypes.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/SoftContactSolver.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -23,8 +24,9 @@ class Rigidbody;
 
 /// The World's physics: a Bullet dynamics world mirroring the Rigidbody and Collider
 /// components, stepped once per fixed step after every FixedUpdate. Before the step,
-/// transforms changed by code or animation are pushed into Bullet and drag is applied; after
-/// it, dynamic bodies' poses are written back and contacts are reported: the touching
+/// transforms changed by code or animation are pushed into Bullet, drag is applied, and
+/// dynamic bodies of soft layer pairs (PhysicsLayers) are kept apart by the crowd separation
+/// (SoftContactSolver) instead of Bullet contacts; after it, dynamic bodies' poses are written back and contacts are reported: the touching
 /// collider pairs are diffed against the previous step's (sorted by collider slot, so the
 /// order is repeatable and the work grows with the number of pairs, not its square), and
 /// OnTriggerEnter/OnTriggerExit/OnCollisionEnter go to both sides. Created on first use by
@@ -110,6 +112,8 @@ private:
     void UpdateOffset(const Rigidbody& body, Collider& collider);
     void PlaceTriggers(Rigidbody& body);
     void RefreshAllFilters();
+    void RefreshSoftMasks();
+    void SeparateSoftBodies(float dt);
 
     void PreStep(float dt);
     void SyncPoses();
@@ -137,6 +141,13 @@ private:
     bool _aabbsStale = false;
     std::uint32_t _layersVersion = 0;
     int _nextBodyId = 0;
+
+    SoftContactSolver _soft;
+    struct SoftBody {
+        btRigidBody* body;
+        Vector3 start;  // its shape's centre before the separation
+    };
+    std::vector<SoftBody> _softBodies;  // parallel to the solver's bodies
 
     // Colliders of equal size share their Bullet shape (a crowd of members holds one).
     std::map<std::array<float, 4>, std::weak_ptr<btCollisionShape>> _shapes;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/MathTypes.h"
+
+namespace engine {
+
+/// The crowd contact path: keeps dynamic bodies of soft layer pairs apart in the ground
+/// plane (x/z). Each body is an upright cylinder (its shape's bounds: horizontal radius,
+/// height); two bodies whose cylinders overlap in height must keep their centres at least
+/// the sum of their radii apart. Solve limits the velocities of near pairs so that the coming
+/// step of dt closes no more than their gap, then moves bodies that overlap already apart
+/// (no bounce, no push-back speed left over). Only x and z change, so bodies cannot climb
+/// onto each other; the rigid contacts of the same step (road, walls, hazards) act on the
+/// result. Pairs are found through a uniform grid, so the work grows with the bodies and
+/// their neighbours, not with the square of the bodies. Engine-internal: the PhysicsSystem
+/// fills it before each step and writes positions and velocities back.
+class SoftContactSolver {
+public:
+    /// Mass-weighted passes over the pairs per step, for positions and for velocities.
+    static constexpr int ITERATIONS = 2;
+    /// Pairs are watched while their gap is below this fraction of their contact distance.
+    static constexpr float REACH = 0.5f;
+
+    struct Body {
+        Vector3 center{0.0f};    // world centre of the shape's bounds (in/out: x and z)
+        Vector3 velocity{0.0f};  // world linear velocity (in/out: x and z)
+        float radius = 0.0f;     // horizontal radius, > 0
+        float halfHeight = 0.0f; // half of the vertical extent
+        float inverseMass = 1.0f;
+        std::uint32_t group = 0;     // its layer bit
+        std::uint32_t softMask = 0;  // layers it forms soft pairs with
+        bool moved = false;          // out: Solve changed its centre
+        bool changed = false;        // out: Solve changed its velocity
+    };
+
+    /// Drops the bodies (keeps the storage).
+    void Clear() { _bodies.clear(); }
+    void Add(const Body& body) { _bodies.push_back(body); }
+    std::vector<Body>& Bodies() { return _bodies; }
+    const std::vector<Body>& Bodies() const { return _bodies; }
+
+    /// Separates the soft pairs and limits their closing speed for a step of dt seconds.
+    void Solve(float dt);
+    /// Near pairs found by the last Solve.
+    std::size_t PairCount() const { return _pairs.size(); }
+
+private:
+    struct Cell {
+        std::int32_t x = 0, z = 0;
+        std::uint32_t first = 0, count = 0;  // count 0: an empty slot of the table
+    };
+    struct Pair {
+        std::uint32_t inner, outer;  // inner: the one nearer its cluster's middle
+        float nx = 0.0f, nz = 0.0f;  // from inner toward outer
+        float gap = 0.0f;            // distance beyond contact, >= 0
+        float impulse = 0.0f;        // accumulated over the velocity passes
+    };
+    struct Rank {
+        float key;
+        std::uint32_t body;
+    };
+
+    void BuildGrid();
+    std::uint32_t Slot(std::int32_t x, std::int32_t z) const;
+    void FindPairs();
+    void TestCell(std::uint32_t a, const Cell& cell, std::uint32_t from);
+    void OrderPairs();
+    std::uint32_t Root(std::uint32_t body);
+    void SeparatePositions(bool forward, bool innerFixed);
+    void PrepareVelocities();
+    void LimitVelocities(bool forward, bool innerFixed, float inverseDt);
+
+    std::vector<Body> _bodies;
+    std::vector<std::int32_t> _cellOf;    // per body: its cell's slot in _table
+    std::vector<std::uint32_t> _order;    // body indices grouped by cell
+    std::vector<Cell> _table;             // open-addressed on (x, z), power-of-two size
+    std::vector<std::uint32_t> _occupied; // slots in use, in order of first use
+    std::vector<Pair> _pairs;
+    std::vector<Pair> _sortedPairs;
+    std::vector<Pair> _close;             // pairs overlapping or nearly, for the position passes
+    std::vector<std::uint32_t> _parent;   // union-find over bodies: clusters in contact
+    std::vector<Vector3> _clusterSum;     // per cluster root: sum of centres (x, z), count (y)
+    std::vector<Rank> _ranks;
+    std::vector<std::uint32_t> _rankOf;
+    std::vector<std::uint32_t> _bucket;
+    float _inverseCell = 1.0f;
+};
+
+}  // namespace engine
