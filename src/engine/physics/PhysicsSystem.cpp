@@ -675,7 +675,7 @@ void PhysicsSystem::AddStandalone(Collider& c)
         Vector3 scale;
         btTransform pose;
         if (c._body != nullptr) {
-            pose = c._body->_body->getWorldTransform() * ToBtTransform(c._offsetPosition, c._offsetRotation);
+            pose = c._body->ObjectPose() * ToBtTransform(c._offsetPosition, c._offsetRotation);
         } else {
             pose = ShapePose(c, scale);
         }
@@ -730,7 +730,7 @@ void PhysicsSystem::RebuildStandalone(Collider& c)
     Vector3 scale;
     if (c._body != nullptr) {
         UpdateOffset(*c._body, c);
-        c._object->setWorldTransform(c._body->_body->getWorldTransform() *
+        c._object->setWorldTransform(c._body->ObjectPose() *
                                      ToBtTransform(c._offsetPosition, c._offsetRotation));
     } else {
         c._object->setWorldTransform(ShapePose(c, scale));
@@ -769,6 +769,7 @@ void PhysicsSystem::RebuildBody(Rigidbody& rb)
     btRigidBody* b = rb._body.get();
     std::vector<std::shared_ptr<btCollisionShape>> retired;
     rb._lossyScale = rb.GetTransform()->GetLossyScale();
+    const btTransform objectPose = rb.ObjectPose();
     bool compound = rb._solids.size() > 1;
     std::uint32_t group = 0, mask = 0;
     for (Collider* c : rb._solids) {
@@ -783,6 +784,15 @@ void PhysicsSystem::RebuildBody(Rigidbody& rb)
     }
     std::unique_ptr<btCompoundShape> oldCompound = std::move(rb._compound);
     btCollisionShape* shape;
+    rb._offsetShape = false;
+    rb._shapeOffset = Vector3(0.0f);
+    const Collider* only = rb._solids.size() == 1 ? rb._solids.front() : nullptr;
+    if (compound && only != nullptr && rb._freezeRotation &&
+        std::fabs(std::fabs(only->_offsetRotation.w) - 1.0f) <= 1e-7f) {
+        compound = false;
+        rb._offsetShape = true;
+        rb._shapeOffset = only->_offsetPosition;
+    }
     if (rb._solids.empty()) {
         shape = rb._empty.get();
     } else if (!compound) {
@@ -796,6 +806,9 @@ void PhysicsSystem::RebuildBody(Rigidbody& rb)
     }
     if (rb._added) _bt->world.removeRigidBody(b);
     b->setCollisionShape(shape);
+    const btTransform bodyPose = rb.BodyPose(objectPose);
+    b->setWorldTransform(bodyPose);
+    b->setInterpolationWorldTransform(bodyPose);
     // Contacts of a body with one plain shape resolve to its collider without a lookup.
     b->setUserIndex3(!rb._compound && !rb._solids.empty() ? rb._solids.front()->_slot : -1);
     rb._childColliders = false;
@@ -826,7 +839,7 @@ void PhysicsSystem::RebuildBody(Rigidbody& rb)
 void PhysicsSystem::PlaceTriggers(Rigidbody& rb)
 {
     if (rb._triggers.empty()) return;
-    const btTransform& pose = rb._body->getWorldTransform();
+    const btTransform pose = rb.ObjectPose();
     for (Collider* c : rb._triggers) {
         c->_object->setWorldTransform(pose * ToBtTransform(c->_offsetPosition, c->_offsetRotation));
     }
@@ -837,7 +850,7 @@ void PhysicsSystem::Teleport(Rigidbody& rb, const Vector3& position, const Quate
     if (!rb._inWorld) return;
     Flush();
     btRigidBody* b = rb._body.get();
-    const btTransform pose = ToBtTransform(position, rotation);
+    const btTransform pose = rb.BodyPose(ToBtTransform(position, rotation));
     b->setWorldTransform(pose);
     b->setInterpolationWorldTransform(pose);
     if (!rb._isKinematic) b->activate(true);
@@ -959,7 +972,7 @@ void PhysicsSystem::SyncPoses()
         Transform* t = rb->_transform;
         if (t->Version() != rb->_syncedVersion) {
             // Code or an animation moved the object (or an ancestor): follow it.
-            const btTransform pose = ToBtTransform(t->GetPosition(), t->GetRotation());
+            const btTransform pose = rb->BodyPose(ToBtTransform(t->GetPosition(), t->GetRotation()));
             if (!SamePose(pose, b->getWorldTransform())) {
                 b->setWorldTransform(pose);
                 if (!rb->_isKinematic) {
@@ -999,9 +1012,10 @@ void PhysicsSystem::SyncPoses()
         }
         if (rb->_shapeDirty) RebuildBody(*rb);
         if (rb->_hasMovePosition || rb->_hasMoveRotation) {
-            btTransform pose = b->getWorldTransform();
-            if (rb->_hasMovePosition) pose.setOrigin(ToBt(rb->_movePosition));
-            if (rb->_hasMoveRotation) pose.setRotation(ToBt(rb->_moveRotation));
+            btTransform object = rb->ObjectPose();
+            if (rb->_hasMovePosition) object.setOrigin(ToBt(rb->_movePosition));
+            if (rb->_hasMoveRotation) object.setRotation(ToBt(rb->_moveRotation));
+            const btTransform pose = rb->BodyPose(object);
             b->setWorldTransform(pose);
             if (!rb->_isKinematic) {
                 b->setInterpolationWorldTransform(pose);
@@ -1041,7 +1055,7 @@ void PhysicsSystem::PostStep()
         // Bullet puts an island to sleep before integrating it, so a sleeping body did not move.
         if (!moved) continue;
         Transform* t = rb->_transform;
-        const btTransform& pose = b->getWorldTransform();
+        const btTransform pose = rb->ObjectPose();
         if (!rb->_childColliders) {
             t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
             rb->_syncedVersion = t->Version();

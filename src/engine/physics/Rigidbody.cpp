@@ -120,12 +120,32 @@ void Rigidbody::SetKinematic(bool kinematic)
 
 void Rigidbody::SetFreezeRotation(bool freeze)
 {
+    const bool changed = _freezeRotation != freeze;
     _freezeRotation = freeze;
+    // Whether the shape may sit off the body's origin depends on it.
+    if (_inWorld && changed && _solids.size() == 1) _system->RebuildBody(*this);
     if (_inWorld) {
         _body->setAngularFactor(freeze ? 0.0f : 1.0f);
         if (freeze) _body->setAngularVelocity(btVector3(0, 0, 0));
         _body->activate(true);
     }
+}
+
+btTransform Rigidbody::BodyPose(const btTransform& objectPose) const
+{
+    if (!_offsetShape) return objectPose;
+    btTransform pose = objectPose;
+    pose.setOrigin(objectPose * ToBt(_shapeOffset));
+    return pose;
+}
+
+btTransform Rigidbody::ObjectPose() const
+{
+    const btTransform& pose = _body->getWorldTransform();
+    if (!_offsetShape) return pose;
+    btTransform object = pose;
+    object.setOrigin(pose.getOrigin() - pose.getBasis() * ToBt(_shapeOffset));
+    return object;
 }
 
 Vector3 Rigidbody::GetVelocity() const { return _inWorld ? FromBt(_body->getLinearVelocity()) : _velocity; }
@@ -156,7 +176,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& velocity)
 
 Vector3 Rigidbody::GetPosition() const
 {
-    return _inWorld ? FromBt(_body->getWorldTransform().getOrigin()) : GetTransform()->GetPosition();
+    return _inWorld ? FromBt(ObjectPose().getOrigin()) : GetTransform()->GetPosition();
 }
 
 void Rigidbody::SetPosition(const Vector3& position)
@@ -170,7 +190,7 @@ void Rigidbody::SetPosition(const Vector3& position)
 
 Quaternion Rigidbody::GetRotation() const
 {
-    return _inWorld ? FromBt(_body->getWorldTransform().getRotation()) : GetTransform()->GetRotation();
+    return _inWorld ? FromBt(_body->getWorldTransform().getRotation()) : GetTransform()->GetRotation();  // the offset never rotates
 }
 
 void Rigidbody::SetRotation(const Quaternion& rotation)

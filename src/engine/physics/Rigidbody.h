@@ -10,6 +10,7 @@
 #include "engine/physics/ForceMode.h"
 
 class btRigidBody;
+class btTransform;
 class btCompoundShape;
 class btCollisionShape;
 
@@ -84,6 +85,10 @@ private:
     friend class Collider;
 
     void ApplyFlags();
+    /// The Bullet body's pose for the object's pose, and back: they differ by the shape
+    /// offset of a body that carries its one collider off its origin.
+    btTransform BodyPose(const btTransform& objectPose) const;
+    btTransform ObjectPose() const;
 
     float _mass = 1.0f;
     float _drag = 0.0f;
@@ -115,6 +120,11 @@ private:
     bool _hasMovePosition = false;
     bool _hasMoveRotation = false;
     bool _childColliders = false;     // some of its colliders sit on other objects
+    // A body with rotation frozen and one solid collider off its origin (a crowd member's box
+    // on a child, raised to its middle) is placed at the collider's centre instead of
+    // carrying a compound shape: a compound costs twice as much in every contact.
+    bool _offsetShape = false;
+    Vector3 _shapeOffset{0.0f};       // in the object's frame
 };
 
 }  // namespace engine

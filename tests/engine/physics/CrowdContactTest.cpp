@@ -265,3 +265,42 @@ TEST_F(PhysicsScene, RaysHitLongRoadStripsEverywhere)
     }
     EXPECT_EQ(misses, 0);
 }
+
+TEST_F(CrowdScene, AMemberBodyIsWhereItsObjectIsWhateverCarriesItsBox)
+{
+    // The member's box sits on a child, raised to its middle; the object's origin stays at
+    // its feet through falls, teleports, moves and a change of its rotation lock.
+    Ground("Road", 0.0f, LayerMask::NameToLayer("Road"));
+    Rigidbody* rb = Runner("M", Vector3(2, 1, 3));
+    GameObject* sensor = GameObject::Create("Sensor", rb->GetTransform());
+    sensor->GetTransform()->SetLocalPosition(Vector3(0, 2, 0));
+    sensor->AddComponent<SphereCollider>()->SetTrigger(true);
+    Frames(60);
+    Transform* t = rb->GetTransform();
+    EXPECT_NEAR(t->GetPosition().y, 0.0f, 0.02f);  // landed on its feet, not on its middle
+    EXPECT_NEAR(glm::length(rb->GetPosition() - t->GetPosition()), 0.0f, 1e-4f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(2, 5, 3), Vector3(0, -1, 0), 10.0f, LayerMask::GetMask({"Player"}), hit));
+    EXPECT_NEAR(hit.point.y, t->GetPosition().y + 1.0f, 0.02f);
+    EXPECT_EQ(hit.GetRigidbody(), rb);
+
+    rb->SetPosition(Vector3(-3, 0, 8));
+    EXPECT_EQ(t->GetPosition(), Vector3(-3, 0, 8));
+    EXPECT_NEAR(glm::length(rb->GetPosition() - Vector3(-3, 0, 8)), 0.0f, 1e-4f);
+    Frames(1);
+    EXPECT_NEAR(t->GetPosition().x, -3.0f, 1e-3f);
+    EXPECT_NEAR(t->GetPosition().z, 8.0f, 1e-3f);
+
+    // The trigger above its head came along.
+    StaticBox("Probe", Vector3(-3, 2, 8), Vector3(0.2f, 0.2f, 0.2f), false);
+    Frames(2);
+    EXPECT_EQ(rb->GetComponent<ContactLog>()->Count("enter Probe"), 1);
+    ASSERT_TRUE(Physics::Raycast(Vector3(-3, 0.5f, 4), Vector3(0, 0, 1), 10.0f, LayerMask::GetMask({"Player"}), hit));
+    EXPECT_NEAR(hit.point.z, 8.0f - 0.3f, 0.02f);
+
+    rb->SetFreezeRotation(false);  // back to a compound about the object's origin
+    Frames(1);
+    EXPECT_NEAR(t->GetPosition().x, -3.0f, 0.02f);
+    EXPECT_NEAR(t->GetPosition().y, 0.0f, 0.02f);
+    EXPECT_NEAR(glm::length(rb->GetPosition() - t->GetPosition()), 0.0f, 1e-4f);
+}
