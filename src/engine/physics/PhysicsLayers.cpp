@@ -7,6 +7,17 @@
 namespace engine {
 
 namespace {
+// Sets or clears the pair's bit in both rows; false when it already was so.
+bool SetPairBit(std::array<std::uint32_t, PhysicsLayers::LAYER_COUNT>& rows, int a, int b, bool on)
+{
+    auto& ra = rows[static_cast<std::size_t>(a)];
+    auto& rb = rows[static_cast<std::size_t>(b)];
+    if ((((ra >> b) & 1u) != 0) == on) return false;
+    ra = on ? (ra | (1u << b)) : (ra & ~(1u << b));
+    rb = on ? (rb | (1u << a)) : (rb & ~(1u << a));
+    return true;
+}
+
 bool ValidLayer(int layer) { return layer >= 0 && layer < PhysicsLayers::LAYER_COUNT; }
 }  // namespace
 
@@ -99,10 +110,7 @@ bool PhysicsLayers::Load(const nlohmann::json& j, LoadContext& ctx)
                 ok = ctx.Fail("unknown layer \"" + pair[a < 0 ? 0 : 1].get<std::string>() + "\"") && ok;
                 continue;
             }
-            auto& ca = cells[static_cast<std::size_t>(a)];
-            auto& cb = cells[static_cast<std::size_t>(b)];
-            ca = set ? (ca | (1u << b)) : (ca & ~(1u << b));
-            cb = set ? (cb | (1u << a)) : (cb & ~(1u << a));
+            SetPairBit(cells, a, b, set);
         }
     };
     readPairs("ignore", masks, false);
@@ -151,17 +159,7 @@ void PhysicsLayers::SetCollides(int a, int b, bool collides)
         Log::Error("PhysicsLayers::SetCollides: layer outside 0..31");
         return;
     }
-    if (Collides(a, b) == collides) return;
-    auto& ma = _masks[static_cast<std::size_t>(a)];
-    auto& mb = _masks[static_cast<std::size_t>(b)];
-    if (collides) {
-        ma |= 1u << b;
-        mb |= 1u << a;
-    } else {
-        ma &= ~(1u << b);
-        mb &= ~(1u << a);
-    }
-    ++_version;
+    if (SetPairBit(_masks, a, b, collides)) ++_version;
 }
 
 bool PhysicsLayers::IsSoft(int a, int b) const
@@ -175,17 +173,7 @@ void PhysicsLayers::SetSoft(int a, int b, bool soft)
         Log::Error("PhysicsLayers::SetSoft: layer outside 0..31");
         return;
     }
-    auto& sa = _soft[static_cast<std::size_t>(a)];
-    auto& sb = _soft[static_cast<std::size_t>(b)];
-    if ((((sa >> b) & 1u) != 0) == soft) return;
-    if (soft) {
-        sa |= 1u << b;
-        sb |= 1u << a;
-    } else {
-        sa &= ~(1u << b);
-        sb &= ~(1u << a);
-    }
-    ++_version;
+    if (SetPairBit(_soft, a, b, soft)) ++_version;
 }
 
 std::uint32_t PhysicsLayers::SoftMask(int layer) const

@@ -468,6 +468,9 @@ void PhysicsSystem::JoinBody(Rigidbody& rb)
     b->setSleepingThresholds(0.1f, 0.1f);
     b->setLinearVelocity(ToBt(rb._velocity));
     b->setAngularVelocity(ToBt(rb._angularVelocity));
+    b->applyCentralForce(ToBt(rb._pendingForce));
+    b->applyTorque(ToBt(rb._pendingTorque));
+    rb._pendingForce = rb._pendingTorque = Vector3(0.0f);
     rb._syncedVersion = t->Version();
     rb._listIndex = static_cast<int>(_bodies.size());
     _bodies.push_back(&rb);
@@ -549,6 +552,7 @@ void PhysicsSystem::Leave(Collider& c)
 void PhysicsSystem::Leave(Rigidbody& rb)
 {
     rb._pending = false;
+    rb._pendingForce = rb._pendingTorque = Vector3(0.0f);
     if (!rb._inWorld) return;
     btRigidBody* b = rb._body.get();
     rb._velocity = FromBt(b->getLinearVelocity());

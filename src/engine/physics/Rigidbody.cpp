@@ -234,9 +234,12 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode)
 {
     if (_isKinematic) return;
     if (!_inWorld) {
-        // Out of the world only the instant modes can take effect (on the kept velocity).
+        // The instant modes change the kept velocity; a body about to join (made or enabled
+        // this frame) takes the continuous ones into its first step.
         if (mode == ForceMode::Impulse) _velocity += force / std::max(_mass, MIN_MASS);
         if (mode == ForceMode::VelocityChange) _velocity += force;
+        if (_pending && mode == ForceMode::Force) _pendingForce += force;
+        if (_pending && mode == ForceMode::Acceleration) _pendingForce += force * std::max(_mass, MIN_MASS);
         return;
     }
     btRigidBody* b = _body.get();
@@ -251,7 +254,12 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode)
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode)
 {
-    if (_isKinematic || _freezeRotation || !_inWorld) return;
+    if (_isKinematic || _freezeRotation) return;
+    if (!_inWorld) {
+        if (mode == ForceMode::VelocityChange) _angularVelocity += torque;
+        if (_pending && mode == ForceMode::Force) _pendingTorque += torque;
+        return;
+    }
     btRigidBody* b = _body.get();
     const btVector3 t = ToBt(torque);
     switch (mode) {

@@ -108,6 +108,8 @@ private:
     Vector3 _angularVelocity{0.0f};
     Vector3 _lossyScale{1.0f};
     Vector3 _stepVelocity{0.0f};        // velocity going into the last step
+    Vector3 _pendingForce{0.0f};        // added before it joined, for its first step
+    Vector3 _pendingTorque{0.0f};
     Vector3 _movePosition{0.0f};
     Quaternion _moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::uint32_t _syncedVersion = 0;

@@ -95,15 +95,20 @@ TEST_F(PhysicsScene, ForceModesScaleAsDocumented)
         {ForceMode::Impulse, 10.0f / 2.0f},
         {ForceMode::VelocityChange, 10.0f},
     };
-    for (const Case& c : cases) {
-        Rigidbody* rb = Ball("ball", Vector3(0, 20, 0), 0.25f, false);
-        rb->SetMass(2.0f);
-        Frames(1);
-        rb->AddForce(Vector3(10, 0, 0), c.mode);
-        Frames(1);
-        EXPECT_NEAR(rb->GetVelocity().x, c.expectedVelocity, 1e-4f) << static_cast<int>(c.mode);
-        Object::Destroy(rb->GetGameObject());
-        Frames(1);
+    // A body made in the same frame as the push (a fired cannon ball) moves like one that
+    // was there before.
+    for (const bool madeThisFrame : {false, true}) {
+        for (const Case& c : cases) {
+            Rigidbody* rb = Ball("ball", Vector3(0, 20, 0), 0.25f, false);
+            rb->SetMass(2.0f);
+            if (!madeThisFrame) Frames(1);
+            rb->AddForce(Vector3(10, 0, 0), c.mode);
+            Frames(1);
+            EXPECT_NEAR(rb->GetVelocity().x, c.expectedVelocity, 1e-4f)
+                << static_cast<int>(c.mode) << (madeThisFrame ? " made this frame" : "");
+            Object::Destroy(rb->GetGameObject());
+            Frames(1);
+        }
     }
 }
 
