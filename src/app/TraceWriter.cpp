@@ -102,7 +102,11 @@ void TraceWriter::Follow()
     if (_ui.Get() != ui) {
         if (_ui) _ui->OnPanelChanged.Remove(_panelHandle);
         _ui = ui;
-        if (ui != nullptr) _panelHandle = ui->OnPanelChanged.Add([this](int id) { OnPanel(id); });
+        if (ui != nullptr) {
+            _panelHandle = ui->OnPanelChanged.Add([this](int id) { OnPanel(id); });
+            // The scene opened its first panel while it loaded, before this could listen.
+            if (ui->CurrentPanelId() >= 0) OnPanel(ui->CurrentPanelId());
+        }
     }
     engine::GameObject* level = gm != nullptr ? gm->Level() : nullptr;
     if (_level.Get() != level) {

@@ -191,7 +191,7 @@ TEST_F(HeadlessRun, FinishIsFollowedThreeSecondsLaterByTheWin)
         if (e == "start" || e == "stop" || e == "win") order.push_back(e);
         if (e == "panel") order.push_back(r.value("name", "?"));
     }
-    const std::vector<std::string> expected = {"start", "GamePlayPanel", "stop", "win", "WinPanel"};
+    const std::vector<std::string> expected = {"StartPanel", "start", "GamePlayPanel", "stop", "win", "WinPanel"};
     EXPECT_EQ(order, expected);
     for (const json& d : Events(trace, "death")) {
         EXPECT_TRUE(d["cause"] == "hazard" || d["cause"] == "fall" || d["cause"] == "fight") << d.dump();
