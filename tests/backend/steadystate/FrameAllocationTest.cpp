@@ -30,36 +30,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "support/CountingNew.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// Every plain form is replaced, so that no allocation made by one family is freed by another
-// (the sanitizers check that pairing).
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace engine;
 using namespace throng::backend;
@@ -158,9 +133,9 @@ TEST(WindowFrames, DoNotAllocateOnceSettled)
         run.constantFrameTime = true;
         ASSERT_EQ(loop.Run(run), 0);  // settle: buffers grow to their size, animators start
         EXPECT_EQ(renderer.LastStats().characters, 60);
-        const long long before = g_allocations.load();
+        const long long before = counting_new::allocations.load();
         ASSERT_GT(before, 0);  // the counting hook is live
         ASSERT_EQ(loop.Run(run), 0);
-        EXPECT_EQ(g_allocations.load() - before, 0);
+        EXPECT_EQ(counting_new::allocations.load() - before, 0);
     }
 }

@@ -11,19 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInputSource.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CountingNew.h"
 
 using namespace engine;
 
@@ -67,8 +55,12 @@ TEST(SteadyState, FramesDoNotAllocate)
         GameObject::Create("child", g->GetTransform());
     }
     world.Simulate(1.0f);  // settle: starts, routine frames, first waits
-    const long long before = g_allocations.load();
-    ASSERT_GT(before, 0);  // the counting hook is live
+    // The counting hook sees what the engine's library allocates, not only this program.
+    const long long probe = counting_new::allocations.load();
+    Object::Destroy(GameObject::Create("probe"));
+    ASSERT_GT(counting_new::allocations.load(), probe);
+    world.Simulate(0.1f);
+    const long long before = counting_new::allocations.load();
     world.Simulate(2.0f);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(counting_new::allocations.load() - before, 0);
 }

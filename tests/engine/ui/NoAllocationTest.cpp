@@ -14,30 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIDrawList.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/CountingNew.h"
 
 using namespace engine;
 
@@ -82,9 +59,9 @@ TEST(UiSteadyState, RoutingAndDrawingDoNotAllocate)
     };
     cycle();
     cycle();  // warm-up: vectors reach their size
-    const long long before = g_allocations.load();
+    const long long before = counting_new::allocations.load();
     for (int i = 0; i < 10; ++i) cycle();
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(counting_new::allocations.load() - before, 0);
     EXPECT_EQ(clicks, 12);
     EXPECT_EQ(drag->drags, 60);
     EXPECT_FALSE(list.Items().empty());

@@ -23,31 +23,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/vcam/CameraBrain.h"
 #include "engine/vcam/VirtualCamera.h"
-
-// The replacement pair below is malloc/free underneath; GCC cannot see that operator new
-// here is ours and warns about every inlined delete.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/CountingNew.h"
 
 using namespace engine;
 
@@ -139,8 +115,8 @@ TEST(SteadyState, AnimationRenderAndCameraFramesDoNotAllocate)
     vcam->SetNoiseAmplitudeGain(2.0f);
 
     world.Simulate(2.0f);  // settle: bindings, reserved storage, first transitions
-    const long long before = g_allocations.load();
+    const long long before = counting_new::allocations.load();
     ASSERT_GT(before, 0);  // the counting hook is live
     world.Simulate(3.0f);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(counting_new::allocations.load() - before, 0);
 }

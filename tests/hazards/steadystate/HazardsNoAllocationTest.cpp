@@ -14,30 +14,7 @@
 #include "hazards/Fall.h"
 #include "hazards/IFallable.h"
 #include "support/SceneTest.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/CountingNew.h"
 
 namespace {
 
@@ -76,8 +53,8 @@ TEST(HazardsSteadyState, RunningHazardsDoNotAllocate)
     // Settle: every cannon ball made and fired again, trails filled, effects running.
     t.Simulate(5.0f);
     ASSERT_GT(cannon->GetComponent<Cannon>()->n, Cannon::MAX_BALLS);
-    const long long before = g_allocations.load();
+    const long long before = counting_new::allocations.load();
     ASSERT_GT(before, 0);  // the counting hook is live
     t.Simulate(3.0f);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(counting_new::allocations.load() - before, 0);
 }

@@ -19,9 +19,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "support/CountingNew.h"
 
 namespace {
-std::atomic<long long> g_allocations{0};
 std::atomic<long long> g_bulletAllocations{0};
 
 void* CountedBulletAlloc(std::size_t size)
@@ -31,26 +31,6 @@ void* CountedBulletAlloc(std::size_t size)
 }
 void BulletFree(void* p) { std::free(p); }
 }  // namespace
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++g_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -122,13 +102,13 @@ TEST(PhysicsSteadyState, FramesDoNotAllocate)
             }
         };
         run(1500);  // settle: Bullet's arrays grow to the largest set of pairs the scene makes
-        const long long before = g_allocations.load();
+        const long long before = counting_new::allocations.load();
         const long long bulletBefore = g_bulletAllocations.load();
         const int contactsBefore = g_contacts;
         ASSERT_GT(before, 0);
         run(300);
         EXPECT_GT(g_contacts - contactsBefore, 40);  // the scene keeps making contacts
-        EXPECT_EQ(g_allocations.load() - before, 0);
+        EXPECT_EQ(counting_new::allocations.load() - before, 0);
         EXPECT_EQ(g_bulletAllocations.load() - bulletBefore, 0);
     }
     btAlignedAllocSetCustom(std::malloc, BulletFree);
