@@ -19,6 +19,7 @@ class btRigidBody;
 
 namespace engine {
 
+class CharacterJoint;
 class Collider;
 class Rigidbody;
 
@@ -57,6 +58,8 @@ public:
     void Leave(Rigidbody& body);
     void RequestJoin(Collider& collider);
     void Leave(Collider& collider);
+    void RequestJoin(CharacterJoint& joint);
+    void Leave(CharacterJoint& joint);
     void OnShapeChanged(Collider& collider);
     void OnLayerChanged(Collider& collider);
     /// Rebuilds a simulated body's shape, flags and mass at once.
@@ -114,6 +117,9 @@ private:
     void RefreshAllFilters();
     void RefreshSoftMasks();
     void SeparateSoftBodies(float dt);
+    void ConnectJoints();
+    void Disconnect(CharacterJoint& joint);
+    void DisconnectJointsOf(const Rigidbody& body);
 
     void PreStep(float dt);
     void SyncPoses();
@@ -141,6 +147,9 @@ private:
     bool _aabbsStale = false;
     std::uint32_t _layersVersion = 0;
     int _nextBodyId = 0;
+
+    std::vector<CharacterJoint*> _joints;
+    bool _jointsPending = false;  // some joint waits for its bodies
 
     SoftContactSolver _soft;
     struct SoftBody {

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -26,7 +27,10 @@ namespace {
 // joints and gravity add their share.
 constexpr float PIN_GAIN = 0.8f;
 constexpr float MUSCLE_GAIN = 0.35f;
-constexpr int JOINT_ITERATIONS = 6;
+// Joint limits in degrees; knees and elbows bend far in a run.
+constexpr float JOINT_SWING = 80.0f;
+constexpr float HINGE_SWING = 150.0f;
+constexpr float JOINT_TWIST = 35.0f;
 // Drawn parts are a little slimmer than the bodies so the animated skin covers them while
 // the two agree.
 constexpr float VISUAL_SHRINK = 0.9f;
@@ -111,6 +115,24 @@ void Puppet::Awake()
         m.bone = bone;
         m.body = body;
         m.visual = mesh;
+    }
+    // Ball joints at the rig's joints, limited about each part's own length, from the pose
+    // the parts take in Start.
+    for (std::size_t b = 0; b < HUMANOID_BONE_COUNT; ++b) {
+        const HumanoidRig::BoneInfo& info = HumanoidRig::Info(static_cast<HumanoidBone>(b));
+        if (info.parent < 0) continue;
+        const HumanoidRig::BoneInfo& parentInfo = HumanoidRig::Info(static_cast<HumanoidBone>(info.parent));
+        Rigidbody* body = muscles[b].body.Get();
+        auto* joint = body->GetGameObject()->AddComponent<CharacterJoint>();
+        joint->connectedBody = muscles[static_cast<std::size_t>(info.parent)].body;
+        joint->anchor = -info.center * _scale;
+        joint->connectedAnchor = (info.joint - parentInfo.center) * _scale;
+        if (glm::length(info.center) > 1e-6f) joint->axis = glm::normalize(info.center);
+        const auto bone = static_cast<HumanoidBone>(b);
+        const bool hinge = bone == HumanoidBone::LowerArmL || bone == HumanoidBone::LowerArmR ||
+                           bone == HumanoidBone::LowerLegL || bone == HumanoidBone::LowerLegR;
+        joint->swingLimit = hinge ? HINGE_SWING : JOINT_SWING;
+        joint->twistLimit = JOINT_TWIST;
     }
 }
 
@@ -199,25 +221,6 @@ void Puppet::FixedUpdate()
         }
         const float damper = std::clamp(m.muscleDamper, 0.0f, 1.0f);
         if (damper > 0.0f && parent >= 0) _w[b] -= (_w[b] - parentSpin) * (0.5f * damper);
-    }
-
-    // Joints: ball joints at the rig's joints, solved on velocities so that the anchors
-    // meet after the step. Linear terms only: enough to hold the chain together.
-    for (int it = 0; it < JOINT_ITERATIONS; ++it) {
-        for (std::size_t c = 1; c < HUMANOID_BONE_COUNT; ++c) {
-            const HumanoidRig::BoneInfo& info = HumanoidRig::Info(static_cast<HumanoidBone>(c));
-            const auto p = static_cast<std::size_t>(info.parent);
-            const float wSum = invMass[c] + invMass[p];
-            if (wSum == 0.0f) continue;
-            const HumanoidRig::BoneInfo& parentInfo = HumanoidRig::Info(static_cast<HumanoidBone>(p));
-            const Vector3 rc = rot[c] * (-info.center * _scale);
-            const Vector3 rp = rot[p] * ((info.joint - parentInfo.center) * _scale);
-            const Vector3 anchorC = pos[c] + rc + (_v[c] + glm::cross(_w[c], rc)) * dt;
-            const Vector3 anchorP = pos[p] + rp + (_v[p] + glm::cross(_w[p], rp)) * dt;
-            const Vector3 fix = (anchorC - anchorP) / dt;
-            _v[c] -= fix * (invMass[c] / wSum);
-            _v[p] += fix * (invMass[p] / wSum);
-        }
     }
 
     for (std::size_t b = 0; b < HUMANOID_BONE_COUNT; ++b) {

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsTestScene.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/math/Quat.h"
 
 using namespace physics_test;
@@ -136,4 +138,60 @@ TEST_F(PhysicsScene, MovingTheTransformTeleportsTheBody)
     EXPECT_NEAR(rb->GetTransform()->GetPosition().z, -10.0f, 1e-6f);
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast(Vector3(0, 5, -10), Vector3(0, -1, 0), 10.0f, Physics::ALL_LAYERS, hit));
+}
+
+TEST_F(PhysicsScene, CharacterJointHoldsWithinItsLimitsAndLetsGoWithItsBodies)
+{
+    // A box hanging from a fixed one by a joint at its top, twist axis down along the box.
+    GameObject* top = GameObject::Create("Top");
+    top->GetTransform()->SetPosition(Vector3(0, 5, 0));
+    auto* anchorBody = top->AddComponent<Rigidbody>();
+    anchorBody->SetKinematic(true);
+    top->AddComponent<BoxCollider>()->SetSize(Vector3(0.2f, 0.2f, 0.2f));
+    GameObject* arm = GameObject::Create("Arm");
+    arm->GetTransform()->SetPosition(Vector3(0, 4.5f, 0));
+    auto* armBody = arm->AddComponent<Rigidbody>();
+    arm->AddComponent<BoxCollider>()->SetSize(Vector3(0.1f, 1.0f, 0.1f));
+    auto* joint = arm->AddComponent<CharacterJoint>();
+    joint->connectedBody = anchorBody;
+    joint->anchor = Vector3(0, 0.5f, 0);
+    joint->axis = Vector3(0, -1, 0);
+    joint->swingLimit = 40.0f;
+    joint->twistLimit = 20.0f;
+    Frames(2);
+    ASSERT_TRUE(joint->IsConnected());
+
+    // Kicked hard sideways, it swings out no farther than its cone and stays on its pivot.
+    armBody->SetVelocity(Vector3(5, 0, 0));
+    float widest = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        Frames(1);
+        const Vector3 down = armBody->GetRotation() * Vector3(0, -1, 0);
+        widest = std::max(widest, glm::degrees(std::acos(std::clamp(-down.y, -1.0f, 1.0f))));
+        const Vector3 pivot = armBody->GetPosition() + armBody->GetRotation() * Vector3(0, 0.5f, 0);
+        ASSERT_LT(glm::length(pivot - Vector3(0, 5, 0)), 0.05f) << "frame " << i;
+    }
+    EXPECT_GT(widest, 30.0f);
+    EXPECT_LT(widest, 40.0f + 4.0f);
+
+    // The joint lets go while its connected body is out of the world, and holds again after.
+    top->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(joint->IsConnected());
+    Frames(25);
+    EXPECT_LT(armBody->GetPosition().y, 4.0f);  // falling freely
+    armBody->SetPosition(Vector3(0, 4.5f, 0));
+    armBody->SetRotation(Quaternion(1, 0, 0, 0));
+    armBody->SetVelocity(Vector3(0.0f));
+    top->SetActive(true);
+    Frames(30);
+    EXPECT_TRUE(joint->IsConnected());
+    EXPECT_NEAR(armBody->GetPosition().y, 4.5f, 0.05f);
+
+    // Destroying either side mid-run leaves nothing dangling.
+    Object::Destroy(top);
+    Frames(2);
+    EXPECT_FALSE(joint->IsConnected());
+    Object::Destroy(joint);
+    Frames(2);
 }

@@ -91,15 +91,21 @@ TEST_F(PuppetFixture, BuildsOneBodyPerBoneAtFullWeights)
     }
 }
 
-// At full weights the ragdoll runs with the animation: every part stays on its animated bone.
+// At full weights the ragdoll runs with the animation: every part stays on its animated bone
+// (within a few centimetres: the joints hand the swing of a leg on to its neighbours, so a
+// lower leg at the top of its swing trails its bone a little) and the joints hold.
 TEST_F(PuppetFixture, FullPinsFollowTheRunAnimation)
 {
     animator->Play("Run", -1, 0.0f);
-    Step(100);
-    for (std::size_t b = 0; b < engine::HUMANOID_BONE_COUNT; ++b) {
-        SCOPED_TRACE(b);
-        const auto bone = static_cast<HumanoidBone>(b);
-        EXPECT_LT(glm::length(puppet->GetBody(bone)->GetPosition() - puppet->TargetPosition(bone)), 0.06f);
+    Step(20);  // into the run
+    for (int frame = 20; frame < 120; ++frame) {
+        Step(1);
+        for (std::size_t b = 0; b < engine::HUMANOID_BONE_COUNT; ++b) {
+            const auto bone = static_cast<HumanoidBone>(b);
+            ASSERT_LT(glm::length(puppet->GetBody(bone)->GetPosition() - puppet->TargetPosition(bone)), 0.1f)
+                << "bone " << b << " frame " << frame;
+        }
+        ASSERT_LT(WorstJointGap(), 0.05f) << "frame " << frame;
     }
     // Moving the character carries the pinned puppet along.
     animator->GetTransform()->SetPosition(glm::vec3(1.0f, 0.0f, 2.0f));
