@@ -67,8 +67,9 @@ protected:
         return throng::Run(o);
     }
 
-    // Taps on the start screen (the first one after the scene load goes unanswered, as the
-    // autoplay bot sees too), then the finger held at the bottom of the screen.
+    // With fresh saves the boot scene asks for consent first: the first tap lands on its
+    // "ACCEPT" button in the middle of the screen, the second on the start screen; then the
+    // finger is held at the bottom of the screen.
     static std::string StartAndHold()
     {
         return "{\"t\":1.0,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
@@ -199,6 +200,30 @@ TEST_F(HeadlessRun, FinishIsFollowedThreeSecondsLaterByTheWin)
             EXPECT_FALSE(d.value("hazard", "").empty());
         }
     }
+}
+
+// After a win, the continue button reloads the scene on its start screen, and one tap
+// there starts the next level.
+TEST_F(HeadlessRun, OneTapStartsTheNextLevelAfterTheWin)
+{
+    Write("two.jsonl", StartAndHold() +
+                           "{\"t\":22.0,\"pointer\":\"up\"}\n"
+                           "{\"t\":23.0,\"tap\":\"Canvas/WinPanel/NoThanks\"}\n"
+                           "{\"t\":26.0,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
+                           "{\"t\":26.05,\"pointer\":\"up\"}\n"
+                           "{\"t\":27.0,\"end\":true}\n");
+    throng::Options o = Headless();
+    o.script = Path("two.jsonl");
+    o.trace = Path("trace.jsonl");
+    o.level = 1;
+    ASSERT_EQ(Run(o), 0);
+    const std::vector<json> trace = Lines(o.trace);
+    ASSERT_EQ(Events(trace, "win").size(), 1u);
+    ASSERT_EQ(Events(trace, "restart").size(), 1u);
+    const auto starts = Events(trace, "start");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[1]["level"], 2);
+    EXPECT_NEAR(starts[1]["t"].get<double>(), 26.05, 0.05);
 }
 
 TEST_F(HeadlessRun, RecordedAutoplayReplaysToTheSameRunLinesAndTrace)
