@@ -345,107 +345,64 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         else c->_defaultState = index;
     }
 
-    if (json.contains("transitions")) {
-        LoadContext::Scope s(ctx, "transitions");
-        const auto& ts = json["transitions"];
-        if (!ts.is_array()) {
-            ok = ctx.Expected("an array of transitions", ts);
-        } else {
-            for (std::size_t i = 0; i < ts.size(); ++i) {
-                LoadContext::Scope si(ctx, i);
-                const auto& tj = ts[i];
-                if (!tj.is_object()) {
-                    ok = ctx.Expected("a transition object", tj);
-                    continue;
-                }
-                ok = CheckKeys(tj, {"from", "to", "duration", "offset", "exitTime", "conditions", "canTransitionToSelf"},
-                               ctx) &&
-                     ok;
-                AnimatorTransition t;
-                std::string from;
-                std::string to;
-                if (!ReadString(tj, "from", from, ctx, true) || !ReadString(tj, "to", to, ctx, true)) {
-                    ok = false;
-                    continue;
-                }
-                t.from = from == "*" ? -1 : c->FindState(from);
-                t.to = c->FindState(to);
-                if (from != "*" && t.from < 0) {
-                    LoadContext::Scope sf(ctx, "from");
-                    ok = ctx.Fail("no state named \"" + from + "\" (use \"*\" for any state)");
-                    continue;
-                }
-                if (t.to < 0) {
-                    LoadContext::Scope st(ctx, "to");
-                    ok = ctx.Fail("no state named \"" + to + "\"");
-                    continue;
-                }
-                ok = ReadNumber(tj, "duration", t.duration, ctx) && ok;
-                ok = ReadNumber(tj, "offset", t.offset, ctx) && ok;
-                ok = ReadBool(tj, "canTransitionToSelf", t.canTransitionToSelf, ctx) && ok;
-                if (tj.contains("exitTime")) {
-                    t.hasExitTime = true;
-                    ok = ReadNumber(tj, "exitTime", t.exitTime, ctx) && ok;
-                }
-                if (tj.contains("conditions")) {
-                    LoadContext::Scope sc(ctx, "conditions");
-                    const auto& cs = tj["conditions"];
-                    if (!cs.is_array()) {
-                        ok = ctx.Expected("an array of conditions", cs);
-                    } else {
-                        for (std::size_t k = 0; k < cs.size(); ++k) {
-                            LoadContext::Scope sk(ctx, k);
-                            const auto& cj = cs[k];
-                            if (!cj.is_object()) {
-                                ok = ctx.Expected("a condition object", cj);
-                                continue;
-                            }
-                            ok = CheckKeys(cj, {"parameter", "equals", "greater", "less"}, ctx) && ok;
-                            std::string pname;
-                            if (!ReadString(cj, "parameter", pname, ctx, true)) {
-                                ok = false;
-                                continue;
-                            }
-                            AnimatorCondition cond;
-                            cond.parameter = c->FindParameter(pname);
-                            if (cond.parameter < 0) {
-                                LoadContext::Scope sp(ctx, "parameter");
-                                ok = ctx.Fail("no parameter named \"" + pname + "\"");
-                                continue;
-                            }
-                            if (cj.contains("equals")) {
-                                LoadContext::Scope se(ctx, "equals");
-                                if (!cj["equals"].is_boolean()) {
-                                    ok = ctx.Expected("a boolean", cj["equals"]);
-                                    continue;
-                                }
-                                cond.mode = cj["equals"].get<bool>() ? AnimatorConditionMode::If
-                                                                     : AnimatorConditionMode::IfNot;
-                            } else if (cj.contains("greater")) {
-                                cond.mode = AnimatorConditionMode::Greater;
-                                ok = ReadNumber(cj, "greater", cond.threshold, ctx) && ok;
-                            } else if (cj.contains("less")) {
-                                cond.mode = AnimatorConditionMode::Less;
-                                ok = ReadNumber(cj, "less", cond.threshold, ctx) && ok;
-                            }
-                            const auto type = c->_parameters[static_cast<std::size_t>(cond.parameter)].type;
-                            if (!ConditionFits(type, cond.mode)) {
-                                ok = ctx.Fail(std::string("a \"") + ModeName(cond.mode) +
-                                              "\" condition does not fit parameter \"" + pname + "\"");
-                                continue;
-                            }
-                            t.conditions.push_back(cond);
-                        }
-                    }
-                }
-                if (t.conditions.empty() && !t.hasExitTime) {
-                    ok = ctx.Fail("a transition needs conditions or an exit time");
-                    continue;
-                }
-                c->_transitions.push_back(std::move(t));
-            }
+    ok = ctx.ForEachObject(json, "transitions", "transitions", "transition", [&](const nlohmann::json& tj) {
+        bool fine =
+            CheckKeys(tj, {"from", "to", "duration", "offset", "exitTime", "conditions", "canTransitionToSelf"}, ctx);
+        AnimatorTransition t;
+        std::string from;
+        std::string to;
+        if (!ReadString(tj, "from", from, ctx, true) || !ReadString(tj, "to", to, ctx, true)) return false;
+        t.from = from == "*" ? -1 : c->FindState(from);
+        t.to = c->FindState(to);
+        if (from != "*" && t.from < 0) {
+            LoadContext::Scope sf(ctx, "from");
+            return ctx.Fail("no state named \"" + from + "\" (use \"*\" for any state)");
         }
-    }
+        if (t.to < 0) {
+            LoadContext::Scope st(ctx, "to");
+            return ctx.Fail("no state named \"" + to + "\"");
+        }
+        fine = ReadNumber(tj, "duration", t.duration, ctx) && fine;
+        fine = ReadNumber(tj, "offset", t.offset, ctx) && fine;
+        fine = ReadBool(tj, "canTransitionToSelf", t.canTransitionToSelf, ctx) && fine;
+        if (tj.contains("exitTime")) {
+            t.hasExitTime = true;
+            fine = ReadNumber(tj, "exitTime", t.exitTime, ctx) && fine;
+        }
+        fine = ctx.ForEachObject(tj, "conditions", "conditions", "condition", [&](const nlohmann::json& cj) {
+            const bool keysFine = CheckKeys(cj, {"parameter", "equals", "greater", "less"}, ctx);
+            std::string pname;
+            if (!ReadString(cj, "parameter", pname, ctx, true)) return false;
+            AnimatorCondition cond;
+            cond.parameter = c->FindParameter(pname);
+            if (cond.parameter < 0) {
+                LoadContext::Scope sp(ctx, "parameter");
+                return ctx.Fail("no parameter named \"" + pname + "\"");
+            }
+            bool read = true;
+            if (cj.contains("equals")) {
+                LoadContext::Scope se(ctx, "equals");
+                if (!cj["equals"].is_boolean()) return ctx.Expected("a boolean", cj["equals"]);
+                cond.mode = cj["equals"].get<bool>() ? AnimatorConditionMode::If : AnimatorConditionMode::IfNot;
+            } else if (cj.contains("greater")) {
+                cond.mode = AnimatorConditionMode::Greater;
+                read = ReadNumber(cj, "greater", cond.threshold, ctx);
+            } else if (cj.contains("less")) {
+                cond.mode = AnimatorConditionMode::Less;
+                read = ReadNumber(cj, "less", cond.threshold, ctx);
+            }
+            const auto type = c->_parameters[static_cast<std::size_t>(cond.parameter)].type;
+            if (!ConditionFits(type, cond.mode)) {
+                return ctx.Fail(std::string("a \"") + ModeName(cond.mode) + "\" condition does not fit parameter \"" +
+                                pname + "\"");
+            }
+            t.conditions.push_back(cond);
+            return keysFine && read;
+        }) && fine;
+        if (t.conditions.empty() && !t.hasExitTime) return ctx.Fail("a transition needs conditions or an exit time");
+        c->_transitions.push_back(std::move(t));
+        return fine;
+    }) && ok;
     return ok ? c : nullptr;
 }
 

@@ -118,79 +118,54 @@ std::shared_ptr<TransformClip> TransformClip::FromJson(const nlohmann::json& jso
     }
 
     float lastKey = 0.0f;
-    if (json.contains("curves")) {
-        LoadContext::Scope s(ctx, "curves");
-        const auto& curves = json["curves"];
-        if (!curves.is_array()) {
-            ok = ctx.Expected("an array of curves", curves);
-        } else {
-            for (std::size_t i = 0; i < curves.size(); ++i) {
-                LoadContext::Scope si(ctx, i);
-                const auto& c = curves[i];
-                if (!c.is_object()) {
-                    ok = ctx.Expected("a curve object", c);
-                    continue;
-                }
-                ok = CheckKeys(c, {"path", "property", "keys", "interpolation"}, ctx) && ok;
-                TransformCurve curve;
-                if (c.contains("path")) {
-                    LoadContext::Scope sp(ctx, "path");
-                    if (c["path"].is_string()) curve.path = c["path"].get<std::string>();
-                    else ok = ctx.Expected("a child path", c["path"]);
-                }
-                {
-                    LoadContext::Scope sp(ctx, "property");
-                    if (!c.contains("property")) ok = ctx.Fail("missing; expected position, rotation or scale");
-                    else ok = ReadProperty(c["property"], curve.property, ctx) && ok;
-                }
-                CurveInterpolation ci = interpolation;
-                if (c.contains("interpolation")) {
-                    LoadContext::Scope sp(ctx, "interpolation");
-                    ok = ReadInterpolation(c["interpolation"], ci, ctx) && ok;
-                }
-                std::vector<Keyframe<Vector3>> keys;
-                {
-                    LoadContext::Scope sp(ctx, "keys");
-                    ok = ReadKeys(c.contains("keys") ? c["keys"] : nlohmann::json(), keys, ctx) && ok;
-                }
-                curve.curve = Vector3Curve(std::move(keys), ci);
-                lastKey = std::max(lastKey, curve.curve.EndTime());
-                clip->curves.push_back(std::move(curve));
-            }
+    ok = ctx.ForEachObject(json, "curves", "curves", "curve", [&](const nlohmann::json& c) {
+        bool fine = CheckKeys(c, {"path", "property", "keys", "interpolation"}, ctx);
+        TransformCurve curve;
+        if (c.contains("path")) {
+            LoadContext::Scope sp(ctx, "path");
+            if (c["path"].is_string()) curve.path = c["path"].get<std::string>();
+            else fine = ctx.Expected("a child path", c["path"]);
         }
-    }
-    if (json.contains("floats")) {
-        LoadContext::Scope s(ctx, "floats");
-        const auto& floats = json["floats"];
-        if (!floats.is_array()) {
-            ok = ctx.Expected("an array of float channels", floats);
-        } else {
-            for (std::size_t i = 0; i < floats.size(); ++i) {
-                LoadContext::Scope si(ctx, i);
-                const auto& f = floats[i];
-                if (!f.is_object() || !f.contains("name") || !f["name"].is_string()) {
-                    ok = ctx.Expected("{\"name\": ..., \"keys\": [...]}", f);
-                    continue;
-                }
-                ok = CheckKeys(f, {"name", "keys", "interpolation"}, ctx) && ok;
-                FloatChannel channel;
-                channel.name = f["name"].get<std::string>();
-                CurveInterpolation ci = interpolation;
-                if (f.contains("interpolation")) {
-                    LoadContext::Scope sp(ctx, "interpolation");
-                    ok = ReadInterpolation(f["interpolation"], ci, ctx) && ok;
-                }
-                std::vector<Keyframe<float>> keys;
-                {
-                    LoadContext::Scope sp(ctx, "keys");
-                    ok = ReadKeys(f.contains("keys") ? f["keys"] : nlohmann::json(), keys, ctx) && ok;
-                }
-                channel.curve = FloatCurve(std::move(keys), ci);
-                lastKey = std::max(lastKey, channel.curve.EndTime());
-                clip->floats.push_back(std::move(channel));
-            }
+        {
+            LoadContext::Scope sp(ctx, "property");
+            if (!c.contains("property")) fine = ctx.Fail("missing; expected position, rotation or scale");
+            else fine = ReadProperty(c["property"], curve.property, ctx) && fine;
         }
-    }
+        CurveInterpolation ci = interpolation;
+        if (c.contains("interpolation")) {
+            LoadContext::Scope sp(ctx, "interpolation");
+            fine = ReadInterpolation(c["interpolation"], ci, ctx) && fine;
+        }
+        std::vector<Keyframe<Vector3>> keys;
+        {
+            LoadContext::Scope sp(ctx, "keys");
+            fine = ReadKeys(c.contains("keys") ? c["keys"] : nlohmann::json(), keys, ctx) && fine;
+        }
+        curve.curve = Vector3Curve(std::move(keys), ci);
+        lastKey = std::max(lastKey, curve.curve.EndTime());
+        clip->curves.push_back(std::move(curve));
+        return fine;
+    }) && ok;
+    ok = ctx.ForEachObject(json, "floats", "float channels", "float channel", [&](const nlohmann::json& f) {
+        if (!f.contains("name") || !f["name"].is_string()) return ctx.Expected("{\"name\": ..., \"keys\": [...]}", f);
+        bool fine = CheckKeys(f, {"name", "keys", "interpolation"}, ctx);
+        FloatChannel channel;
+        channel.name = f["name"].get<std::string>();
+        CurveInterpolation ci = interpolation;
+        if (f.contains("interpolation")) {
+            LoadContext::Scope sp(ctx, "interpolation");
+            fine = ReadInterpolation(f["interpolation"], ci, ctx) && fine;
+        }
+        std::vector<Keyframe<float>> keys;
+        {
+            LoadContext::Scope sp(ctx, "keys");
+            fine = ReadKeys(f.contains("keys") ? f["keys"] : nlohmann::json(), keys, ctx) && fine;
+        }
+        channel.curve = FloatCurve(std::move(keys), ci);
+        lastKey = std::max(lastKey, channel.curve.EndTime());
+        clip->floats.push_back(std::move(channel));
+        return fine;
+    }) && ok;
 
     clip->length = lastKey;
     if (json.contains("length")) {

@@ -38,6 +38,31 @@ public:
     bool Expected(const std::string& what, const nlohmann::json& got);
     /// Records "file: path: message" and returns false.
     bool Fail(const std::string& message);
+    /// Reads parent[key], when present, as a list of objects: steps into the key and each
+    /// index, refuses a value that is not an array ("an array of <plural>") and entries that
+    /// are not objects ("a <singular> object"), and calls read(entry) for the others, which
+    /// returns false when it refused something. True when nothing was refused.
+    template <class Read>
+    bool ForEachObject(const nlohmann::json& parent, const char* key, const char* plural, const char* singular,
+                       Read&& read)
+    {
+        const auto found = parent.find(key);
+        if (found == parent.end()) return true;
+        Scope s(*this, key);
+        if (!found->is_array()) return Expected(std::string("an array of ") + plural, *found);
+        bool ok = true;
+        for (std::size_t i = 0; i < found->size(); ++i) {
+            Scope si(*this, i);
+            const nlohmann::json& entry = (*found)[i];
+            if (!entry.is_object()) {
+                ok = Expected(std::string("a ") + singular + " object", entry);
+                continue;
+            }
+            ok = read(entry) && ok;
+        }
+        return ok;
+    }
+
     /// Records an already formatted error line (from a nested load) and returns false.
     bool AddError(std::string line)
     {
