@@ -34,22 +34,52 @@ const std::array<RigBone, HUMANOID_BONE_COUNT> BONES = {{
 
 const HumanoidRig::BoneInfo& HumanoidRig::Info(HumanoidBone bone) { return BONES[static_cast<std::size_t>(bone)]; }
 
-void HumanoidRig::JointMatrices(const HumanoidPose& pose, std::array<Matrix4x4, HUMANOID_BONE_COUNT>& out)
+namespace {
+// Rotation and translation of every joint frame in the character's space. Kept apart from
+// 4x4 matrices: the renderer builds these for every character every frame.
+struct JointFrames {
+    std::array<glm::mat3, HUMANOID_BONE_COUNT> rotation;
+    std::array<Vector3, HUMANOID_BONE_COUNT> position;
+};
+
+void ComputeFrames(const HumanoidPose& pose, JointFrames& f)
 {
     for (std::size_t i = 0; i < HUMANOID_BONE_COUNT; ++i) {
         const RigBone& info = BONES[i];
-        Vector3 joint = info.joint;
-        if (info.parent < 0) joint += pose.hipsOffset;
-        const Matrix4x4 local = glm::translate(Matrix4x4(1.0f), joint) * glm::mat4_cast(pose.rotations[i]);
-        out[i] = info.parent < 0 ? local : out[static_cast<std::size_t>(info.parent)] * local;
+        const glm::mat3 local = glm::mat3_cast(pose.rotations[i]);
+        if (info.parent < 0) {
+            f.rotation[i] = local;
+            f.position[i] = info.joint + pose.hipsOffset;
+        } else {
+            const auto p = static_cast<std::size_t>(info.parent);
+            f.rotation[i] = f.rotation[p] * local;
+            f.position[i] = f.position[p] + f.rotation[p] * info.joint;
+        }
     }
+}
+
+Matrix4x4 Affine(const glm::mat3& r, const Vector3& t)
+{
+    return Matrix4x4(glm::vec4(r[0], 0.0f), glm::vec4(r[1], 0.0f), glm::vec4(r[2], 0.0f), glm::vec4(t, 1.0f));
+}
+}  // namespace
+
+void HumanoidRig::JointMatrices(const HumanoidPose& pose, std::array<Matrix4x4, HUMANOID_BONE_COUNT>& out)
+{
+    JointFrames f;
+    ComputeFrames(pose, f);
+    for (std::size_t i = 0; i < HUMANOID_BONE_COUNT; ++i) out[i] = Affine(f.rotation[i], f.position[i]);
 }
 
 void HumanoidRig::SegmentMatrices(const HumanoidPose& pose, std::array<Matrix4x4, HUMANOID_BONE_COUNT>& out)
 {
-    JointMatrices(pose, out);
+    JointFrames f;
+    ComputeFrames(pose, f);
     for (std::size_t i = 0; i < HUMANOID_BONE_COUNT; ++i) {
-        out[i] = glm::scale(glm::translate(out[i], BONES[i].center), BONES[i].size);
+        const glm::mat3& r = f.rotation[i];
+        const Vector3 size = BONES[i].size;
+        const glm::mat3 scaled(r[0] * size.x, r[1] * size.y, r[2] * size.z);
+        out[i] = Affine(scaled, f.position[i] + r * BONES[i].center);
     }
 }
 
