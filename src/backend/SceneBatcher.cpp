@@ -140,21 +140,15 @@ void SceneBatcher::Gather(const engine::RenderScene& scene, const glm::mat4& cul
         const std::size_t detail =
             static_cast<std::size_t>(pixelsPerUnit > 0.0f && pixels < DETAIL_PIXELS ? CharacterDetail::Far : CharacterDetail::Near);
         const engine::HumanoidPose& pose = r->GetPose();
-        HumanoidRig::SegmentMatrices(pose, segments);
+        HumanoidRig::SegmentMatrices(pose, world, segments);
         _characterInstances[detail].push_back(CharacterInstance{
             ToVec4(r->GetBodyColor()), ToVec4(r->GetAccentColor()),
             glm::vec4(r->ResolveFloat("_Active", 1.0f), r->ResolveFloat("_Dead", 0.0f), 0.0f,
                       static_cast<float>(INSTANCE_CHARACTER))});
-        // Both matrices are affine: a 3x3 product and a translation do (a 4x4 product costs
-        // twice as much, for 5,000 characters of 11 bones a frame).
-        const glm::mat3 worldRotation(world);
-        const glm::vec3 worldOrigin(world[3]);
-        for (const glm::mat4& segment : segments) {
-            const glm::mat3 r = worldRotation * glm::mat3(segment);
-            const glm::vec3 t = worldRotation * glm::vec3(segment[3]) + worldOrigin;
-            _boneRows[detail].emplace_back(r[0][0], r[1][0], r[2][0], t.x);
-            _boneRows[detail].emplace_back(r[0][1], r[1][1], r[2][1], t.y);
-            _boneRows[detail].emplace_back(r[0][2], r[1][2], r[2][2], t.z);
+        for (const glm::mat4& m : segments) {
+            _boneRows[detail].emplace_back(m[0][0], m[1][0], m[2][0], m[3][0]);
+            _boneRows[detail].emplace_back(m[0][1], m[1][1], m[2][1], m[3][1]);
+            _boneRows[detail].emplace_back(m[0][2], m[1][2], m[2][2], m[3][2]);
         }
         if (r->CastShadows()) {
             // Feet to head, leaning with the hips, and slimmer than the trunk: inside the body,

@@ -42,14 +42,16 @@ struct JointFrames {
     std::array<Vector3, HUMANOID_BONE_COUNT> position;
 };
 
-void ComputeFrames(const HumanoidPose& pose, JointFrames& f)
+// base: the placement the chain starts from (the character's space, or the world).
+void ComputeFrames(const HumanoidPose& pose, JointFrames& f, const glm::mat3& baseRotation = glm::mat3(1.0f),
+                   const Vector3& baseOrigin = Vector3(0.0f))
 {
     for (std::size_t i = 0; i < HUMANOID_BONE_COUNT; ++i) {
         const RigBone& info = BONES[i];
         const glm::mat3 local = glm::mat3_cast(pose.rotations[i]);
         if (info.parent < 0) {
-            f.rotation[i] = local;
-            f.position[i] = info.joint + pose.hipsOffset;
+            f.rotation[i] = baseRotation * local;
+            f.position[i] = baseOrigin + baseRotation * (info.joint + pose.hipsOffset);
         } else {
             const auto p = static_cast<std::size_t>(info.parent);
             f.rotation[i] = f.rotation[p] * local;
@@ -73,8 +75,14 @@ void HumanoidRig::JointMatrices(const HumanoidPose& pose, std::array<Matrix4x4, 
 
 void HumanoidRig::SegmentMatrices(const HumanoidPose& pose, std::array<Matrix4x4, HUMANOID_BONE_COUNT>& out)
 {
+    SegmentMatrices(pose, Matrix4x4(1.0f), out);
+}
+
+void HumanoidRig::SegmentMatrices(const HumanoidPose& pose, const Matrix4x4& toWorld,
+                                  std::array<Matrix4x4, HUMANOID_BONE_COUNT>& out)
+{
     JointFrames f;
-    ComputeFrames(pose, f);
+    ComputeFrames(pose, f, glm::mat3(toWorld), Vector3(toWorld[3]));
     for (std::size_t i = 0; i < HUMANOID_BONE_COUNT; ++i) {
         const glm::mat3& r = f.rotation[i];
         const Vector3 size = BONES[i].size;

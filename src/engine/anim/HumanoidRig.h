@@ -34,6 +34,10 @@ public:
     /// For each bone, the matrix taking a unit primitive centred on the origin (a cube or
     /// capsule of size 1) onto the bone's segment, in the character's local space.
     static void SegmentMatrices(const HumanoidPose& pose, std::array<Matrix4x4, HUMANOID_BONE_COUNT>& out);
+    /// The same carried into the world by toWorld (an affine placement of the character):
+    /// toWorld * SegmentMatrices, for less than half the arithmetic.
+    static void SegmentMatrices(const HumanoidPose& pose, const Matrix4x4& toWorld,
+                                std::array<Matrix4x4, HUMANOID_BONE_COUNT>& out);
 };
 
 }  // namespace engine
