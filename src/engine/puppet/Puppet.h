@@ -20,7 +20,8 @@ class Rigidbody;
 
 /// A physics puppet: a ragdoll of one rigid body per bone of the procedural character
 /// (hips, torso, head, upper and lower arms and legs: muscle i drives bone i of
-/// HumanoidBone), joined at the rig's joints, whose muscles follow the pose of the animated
+/// HumanoidBone), joined at the rig's joints by CharacterJoints (Bullet cone-twist
+/// constraints with swing and twist limits), whose muscles follow the pose of the animated
 /// `target`. Per muscle:
 /// - pinWeight (0..1): how hard the body is pulled onto the animated bone's world pose;
 ///   the pull is pinWeight ^ pinPower, so a high pinPower leaves only full pins;
