@@ -150,11 +150,7 @@ void Player::FixedUpdate()
 {
     if (PanelShown()) return;
     characterRadius = std::clamp(characterRadius + GROWTH_RATE * engine::Time::FixedDeltaTime(), 0.0f, GROWTH_CAP);
-    if (_rigRoot && _playerSettings) {
-        // Once grown the scale holds still; writing it again would mark the whole rig moved.
-        const glm::vec3 scale = characterRadius * _playerSettings->StartScale();
-        if (_rigRoot->GetLocalScale() != scale) _rigRoot->SetLocalScale(scale);
-    }
+    if (_rigRoot && _playerSettings) _rigRoot->SetLocalScale(characterRadius * _playerSettings->StartScale());
 
     switch (_state) {
     case State::Move:

@@ -80,6 +80,24 @@ bool ReadKeys(const nlohmann::json& j, std::vector<Keyframe<V>>& keys, LoadConte
     return ok;
 }
 
+// A curve's "keys" and its own "interpolation" (else the clip's).
+template <class V>
+bool ReadCurve(const nlohmann::json& entry, CurveInterpolation interpolation, KeyframeCurve<V>& out, LoadContext& ctx)
+{
+    bool ok = true;
+    if (entry.contains("interpolation")) {
+        LoadContext::Scope s(ctx, "interpolation");
+        ok = ReadInterpolation(entry["interpolation"], interpolation, ctx);
+    }
+    std::vector<Keyframe<V>> keys;
+    {
+        LoadContext::Scope s(ctx, "keys");
+        ok = ReadKeys(entry.contains("keys") ? entry["keys"] : nlohmann::json(), keys, ctx) && ok;
+    }
+    out = KeyframeCurve<V>(std::move(keys), interpolation);
+    return ok;
+}
+
 bool CheckKeys(const nlohmann::json& obj, std::initializer_list<const char*> allowed, LoadContext& ctx)
 {
     bool ok = true;
@@ -131,17 +149,7 @@ std::shared_ptr<TransformClip> TransformClip::FromJson(const nlohmann::json& jso
             if (!c.contains("property")) fine = ctx.Fail("missing; expected position, rotation or scale");
             else fine = ReadProperty(c["property"], curve.property, ctx) && fine;
         }
-        CurveInterpolation ci = interpolation;
-        if (c.contains("interpolation")) {
-            LoadContext::Scope sp(ctx, "interpolation");
-            fine = ReadInterpolation(c["interpolation"], ci, ctx) && fine;
-        }
-        std::vector<Keyframe<Vector3>> keys;
-        {
-            LoadContext::Scope sp(ctx, "keys");
-            fine = ReadKeys(c.contains("keys") ? c["keys"] : nlohmann::json(), keys, ctx) && fine;
-        }
-        curve.curve = Vector3Curve(std::move(keys), ci);
+        fine = ReadCurve(c, interpolation, curve.curve, ctx) && fine;
         lastKey = std::max(lastKey, curve.curve.EndTime());
         clip->curves.push_back(std::move(curve));
         return fine;
@@ -151,17 +159,7 @@ std::shared_ptr<TransformClip> TransformClip::FromJson(const nlohmann::json& jso
         bool fine = CheckKeys(f, {"name", "keys", "interpolation"}, ctx);
         FloatChannel channel;
         channel.name = f["name"].get<std::string>();
-        CurveInterpolation ci = interpolation;
-        if (f.contains("interpolation")) {
-            LoadContext::Scope sp(ctx, "interpolation");
-            fine = ReadInterpolation(f["interpolation"], ci, ctx) && fine;
-        }
-        std::vector<Keyframe<float>> keys;
-        {
-            LoadContext::Scope sp(ctx, "keys");
-            fine = ReadKeys(f.contains("keys") ? f["keys"] : nlohmann::json(), keys, ctx) && fine;
-        }
-        channel.curve = FloatCurve(std::move(keys), ci);
+        fine = ReadCurve(f, interpolation, channel.curve, ctx) && fine;
         lastKey = std::max(lastKey, channel.curve.EndTime());
         clip->floats.push_back(std::move(channel));
         return fine;

@@ -69,6 +69,9 @@ void Transform::SetLocalRotation(const glm::quat& q)
 
 void Transform::SetLocalScale(const glm::vec3& s)
 {
+    // Code that holds a scale writes it every step (a grown crowd member); an unchanged value
+    // must not mark the whole hierarchy below as moved.
+    if (s == _localScale) return;
     _localScale = s;
     MarkDirty();
 }
