@@ -6,13 +6,14 @@
 
 namespace Modules::UI {
 
-/// Ids of the game's four screens. The manager works with plain ints: these pass as their
+/// Ids of the game's screens. The manager works with plain ints: these pass as their
 /// values, and any other int is a valid id for panels of other kinds.
 enum class PanelId : int {
     StartPanel = 0,
     GamePlayPanel = 1,
     WinPanel = 2,
     LosePanel = 3,
+    ShopPanel = 4,
 };
 
 }  // namespace Modules::UI
@@ -26,6 +27,7 @@ template <> struct engine::EnumTraits<Modules::UI::PanelId> {
             {PanelId::GamePlayPanel, "GamePlayPanel"},
             {PanelId::WinPanel, "WinPanel"},
             {PanelId::LosePanel, "LosePanel"},
+            {PanelId::ShopPanel, "ShopPanel"},
         };
         return names;
     }
