@@ -105,8 +105,10 @@ void PlayerSystem::BezierSteering()
         engine::Vector::Lerp(_topBezier->GetLocalPosition(), glm::vec3(0, 0, _txBezierTop), fraction));
     _downBezier->SetLocalPosition(
         engine::Vector::Lerp(_downBezier->GetLocalPosition(), glm::vec3(_txBezierDown, 0, 0), fraction));
-    // Along the bend at the running speed: the finger's forward step, measured on the curve.
-    const bool done = _bezierMoveTurn->Advance(glm::length(_movementVector()));
+    // Along the bend at the running speed: on the straight the leader covers the fraction
+    // 5 x dt of the finger's forward step each physics step, so the bend takes the same.
+    const float runFraction = std::clamp(5.0f * engine::Time::DeltaTime(), 0.0f, 1.0f);
+    const bool done = _bezierMoveTurn->Advance(glm::length(_movementVector()) * runFraction);
     _bezierMoveTurn->UpdateMove();
     if (done) EndTurn();
 }

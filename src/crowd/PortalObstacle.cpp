@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "game/GameManager.h"
 #include "game/RunObserver.h"
@@ -15,6 +16,7 @@
 namespace {
 constexpr float SPAWN_SCATTER = 0.1f;
 constexpr float SPAWN_CROSS_FADE = 0.5f;
+constexpr float DIMMED_ALPHA = 0.3f;  // a switched-off gate stays readable but plainly out of play
 
 // One new member around the member that touched the gate, where it is when the timer runs.
 void SpawnGateMember(const engine::Ref<engine::Transform>& takeObject, const engine::Ref<engine::Transform>& folowTarget)
@@ -39,7 +41,8 @@ void PortalObstacle::Reflect(engine::FieldList<PortalObstacle>& f)
         .Field("_fxPortal", &PortalObstacle::_fxPortal)
         .Field("_isPlus", &PortalObstacle::_isPlus)
         .Field("_addPlayer", &PortalObstacle::_addPlayer)
-        .Field("_text", &PortalObstacle::_text);
+        .Field("_text", &PortalObstacle::_text)
+        .Field("_partner", &PortalObstacle::_partner);
 }
 
 std::string PortalObstacle::Label(bool isPlus, int addPlayer)
@@ -54,13 +57,41 @@ void PortalObstacle::Start()
     if (_text) _text->SetText(Label(_isPlus, _addPlayer));
 }
 
-void PortalObstacle::TakeSubject(engine::Transform* takeObject, engine::Transform* folowTarget)
+int PortalObstacle::CountFor(int n) const { return _isPlus ? _addPlayer : n * _addPlayer - n; }
+
+void PortalObstacle::SwitchOff()
 {
+    _used = true;
     for (const ColliderRef& c : _triggetCOllider) {
         if (c) c->SetEnabled(false);
     }
-    const int n = static_cast<int>(GameManager::PlayersGame.size());
-    const int count = _isPlus ? _addPlayer : n * _addPlayer - n;
+    if (_text) {
+        engine::Color c = _text->GetColor();
+        c.a *= DIMMED_ALPHA;
+        _text->SetColor(c);
+    }
+    std::vector<engine::Renderer*> renderers;
+    GetGameObject()->GetComponentsInChildren<engine::Renderer>(renderers);
+    for (engine::Renderer* r : renderers) {
+        engine::Color c = r->GetColor();
+        c.a *= DIMMED_ALPHA;
+        r->SetColor(c);
+    }
+    if (_fxPortal) _fxPortal->SetActive(false);
+}
+
+void PortalObstacle::TakeSubject(engine::Transform* takeObject, engine::Transform* folowTarget)
+{
+    // Contacts gathered in the same physics step can still arrive after the triggers went off.
+    if (_used) return;
+    _used = true;
+    for (const ColliderRef& c : _triggetCOllider) {
+        if (c) c->SetEnabled(false);
+    }
+    if (PortalObstacle* partner = _partner.Get(); partner != nullptr && partner != this && !partner->_used) {
+        partner->SwitchOff();
+    }
+    const int count = CountFor(static_cast<int>(GameManager::PlayersGame.size()));
     RunObserver::OnSubjectTaken.Invoke("gate", GetGameObject(), count);
     if (folowTarget != nullptr) {
         if (PlayerSystem* leader = folowTarget->GetGameObject()->GetComponent<PlayerSystem>()) leader->CreateBlinkFX();

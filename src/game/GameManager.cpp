@@ -12,6 +12,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "fight/FightManager.h"
 #include "game/GameAssets.h"
+#include "game/LevelGenerator.h"
+#include "game/LevelSegments.h"
 #include "saves/Saves.h"
 #include "ui/manager/PanelId.h"
 #include "ui/manager/UI.h"
@@ -32,7 +34,8 @@ void GameManager::Reflect(engine::FieldList<GameManager>& f)
         .Field("_cameraSettings", &GameManager::_cameraSettings)
         .Field("_defaultCameraSettings", &GameManager::_defaultCameraSettings)
         .Field("_canvasGroupGame", &GameManager::_canvasGroupGame)
-        .Field("_canvasFpsDebug", &GameManager::_canvasFpsDebug);
+        .Field("_canvasFpsDebug", &GameManager::_canvasFpsDebug)
+        .Field("_levelSegments", &GameManager::_levelSegments);
 }
 
 GameManager* GameManager::Instance()
@@ -44,6 +47,15 @@ GameManager* GameManager::Instance()
 void GameManager::Awake()
 {
     _instance = this;
+    // The scene is saved with a level in it for authoring. Switch it off before anything in
+    // it starts: its enemy groups would otherwise detach their enemies from it on their
+    // first frame, and those would outlive the level when it is replaced.
+    if (engine::World* world = engine::World::Current()) {
+        if (engine::GameObject* placeholder = world->FindWithTag("Level")) {
+            _level = placeholder;
+            placeholder->SetActive(false);
+        }
+    }
     _pool.clear();
     for (const std::string& path : _levelPool) {
         if (auto prefab = engine::Assets::Load<engine::Prefab>(path)) {
@@ -106,19 +118,27 @@ void GameManager::GenerateLevel()
     if (_level) engine::Object::Destroy(_level.Get());
     _level = nullptr;
     if (_pool.empty()) return;
-    const int count = Modules::Saves::Saves::LevelComplete().Value();
     const int size = static_cast<int>(_pool.size());
-    // A negative count never happens in play; keep the index inside the pool anyway.
-    _levelIndex = ((count % size) + size) % size;
+    int number = Modules::Saves::Saves::LevelComplete().Value() + 1;
+    const bool endless = _levelSegments && !_levelSegments->Middles().empty();
     if (_levelOverride >= 0) {
-        if (_levelOverride < size) {
-            _levelIndex = _levelOverride;
+        if (_levelOverride < size || endless) {
+            number = _levelOverride + 1;
         } else {
             engine::Log::Error("GameManager: level " + std::to_string(_levelOverride + 1) + " asked for, but the pool holds " +
-                               std::to_string(size) + "; playing level " + std::to_string(_levelIndex + 1));
+                               std::to_string(size) + "; playing level " + std::to_string(number));
         }
         _levelOverride = -1;
     }
+    _levelNumber = number;
+    if (endless && number > size) {
+        _levelIndex = -1;
+        _level = LevelGenerator::Build(*_levelSegments, number, size + 1, _enviroment.Get());
+        if (_level) return;
+        engine::Log::Error("GameManager: level " + std::to_string(number) + " cannot be generated; replaying the pool");
+    }
+    // A negative count never happens in play; keep the index inside the pool anyway.
+    _levelIndex = (((number - 1) % size) + size) % size;
     _level = engine::Instantiate(*_pool[static_cast<std::size_t>(_levelIndex)], glm::vec3(0.0f), glm::quat(1, 0, 0, 0),
                                  _enviroment.Get());
 }

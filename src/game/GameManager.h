@@ -21,6 +21,8 @@ class CanvasGroup;
 
 /// Builds the level of a run from the pool, creates the leader and the starting crowd,
 /// hands the leader to the camera, and switches the screens on the game's phases.
+class LevelSegments;
+
 class GameManager : public engine::Component {
     THRONG_COMPONENT(GameManager)
 public:
@@ -47,8 +49,10 @@ public:
     const std::shared_ptr<GameCameraSettings>& DefaultCameraSettings() const { return _defaultCameraSettings; }
     void DefaultCameraSettings(std::shared_ptr<GameCameraSettings> value) { _defaultCameraSettings = std::move(value); }
     PlayerSystem* GetPlayerSystem() const { return _playerSystem.Get(); }
-    /// Index in the pool of the level built last, or -1.
+    /// Index in the pool of the level built last, or -1 (none yet, or a generated level).
     int LevelIndex() const { return _levelIndex; }
+    /// The number of the level built last, as the player sees it (1-based), or 0 before.
+    int LevelNumber() const { return _levelNumber; }
     /// Templates of the pool that loaded.
     std::size_t PoolSize() const { return _pool.size(); }
 
@@ -89,6 +93,10 @@ private:
     engine::Ref<PlayerSystem> _playerSystem;
     engine::Ref<engine::GameObject> _level;
 
+    // Segments of the levels after the authored pool; without them the pool repeats.
+    std::shared_ptr<LevelSegments> _levelSegments;
+
     std::vector<std::shared_ptr<engine::Prefab>> _pool;
     int _levelIndex = -1;
+    int _levelNumber = 0;
 };

@@ -3,7 +3,10 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/SphereCollider.h"
+
+#include <vector>
 
 void BombObstacle::Reflect(engine::FieldList<BombObstacle>& f)
 {
@@ -37,6 +40,10 @@ engine::Routine BombObstacle::BombTimer()
     if (_sphereCollider) _sphereCollider->SetEnabled(false);
     co_await engine::WaitForSeconds{0.1f};
     if (_bomb) _bomb->SetActive(false);
+    // The bomb has gone: nothing of it is left to touch, so its triggers go too.
+    std::vector<engine::Collider*> colliders;
+    GetGameObject()->GetComponents<engine::Collider>(colliders);
+    for (engine::Collider* c : colliders) c->SetEnabled(false);
     co_await engine::WaitForSeconds{12.0f};
     if (_explosionFX) _explosionFX->SetActive(false);
 }

@@ -165,13 +165,40 @@ TEST_F(TurnLeader, FullWidthDragPushesTheLowerParentAndPullsTheUpperBack)
     const float fraction = 20.0f * SceneTest::FRAME;
     EXPECT_NEAR(down->GetLocalPosition().x, fraction * side, 1e-4f);
     EXPECT_NEAR(top->GetLocalPosition().z, -fraction * side, 1e-4f);
-    t.Release();
     t.Step(40);
     ExpectNear(down->GetLocalPosition(), {side, 0, 0}, 1e-3f);
     ExpectNear(top->GetLocalPosition(), {0, 0, -side}, 1e-3f);
     EXPECT_EQ(leader->GetState(), State::Bezier);
     // The leader rides the reshaped curve: pushed right of where it stopped.
     EXPECT_GT(leader->GetTransform()->GetPosition().x, stopped.x + 1.0f);
+}
+
+// The bend is crossed at the crowd's running speed, not faster: the camera and the crowd
+// keep up with the leader through it.
+TEST_F(TurnLeader, TheBendKeepsTheRunningSpeed)
+{
+    t.Press(540.0f);
+    glm::vec3 previous = leader->GetTransform()->GetPosition();
+    float straight = 0.0f;
+    for (int i = 0; i < 200 && leader->GetState() != State::Bezier; ++i) {
+        t.Step();
+        const glm::vec3 now = leader->GetTransform()->GetPosition();
+        straight = glm::distance(previous, now);
+        previous = now;
+    }
+    ASSERT_EQ(leader->GetState(), State::Bezier);
+    ASSERT_GT(straight, 0.0f);
+    t.Step();  // the step onto the curve
+    previous = leader->GetTransform()->GetPosition();
+    // The finger's speed still ramps up, so allow for that; crossing at the whole forward
+    // step would be about ten times the straight's.
+    for (int i = 0; i < 30; ++i) {
+        t.Step();
+        const glm::vec3 now = leader->GetTransform()->GetPosition();
+        EXPECT_GT(glm::distance(previous, now), 0.9f * straight) << "step " << i;
+        EXPECT_LT(glm::distance(previous, now), 1.5f * straight) << "step " << i;
+        previous = now;
+    }
 }
 
 TEST_F(TurnLeader, LiftingTheFingerStopsTheLeaderInTheBend)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/GameManager.h"
 #include "saves/Saves.h"
 
 void LevelCount::Reflect(engine::FieldList<LevelCount>& f) { f.Field("_textLevel", &LevelCount::_textLevel); }
@@ -17,7 +18,20 @@ void LevelCount::OnDisable() { Modules::Saves::Saves::LevelComplete().OnChanged.
 
 void LevelCount::ShowLevel(int levelComplete)
 {
-    if (_textLevel) _textLevel->SetText("LEVEL " + std::to_string(levelComplete + 1));
+    // The level on the track is the one to name: under --level it is not the stored count's.
+    const GameManager* gm = GameManager::Instance();
+    const int number = gm != nullptr && gm->LevelNumber() > 0 ? gm->LevelNumber() : levelComplete + 1;
+    _shown = number;
+    if (_textLevel) _textLevel->SetText("LEVEL " + std::to_string(number));
+}
+
+void LevelCount::Update()
+{
+    // The panel may open before the game manager has built the level of the run.
+    const GameManager* gm = GameManager::Instance();
+    if (gm != nullptr && gm->LevelNumber() > 0 && gm->LevelNumber() != _shown) {
+        ShowLevel(Modules::Saves::Saves::LevelComplete().Value());
+    }
 }
 
 THRONG_REGISTER_COMPONENT(LevelCount, "LevelCount")
