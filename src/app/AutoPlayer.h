@@ -1,22 +1,36 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/RunReport.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Bounds.h"
 
 namespace engine {
+class GameObject;
 class World;
-}
+}  // namespace engine
+
+class PlayerSystem;
 
 namespace throng {
 
-/// A bot that plays like a player would: taps the start screen, holds the finger and
-/// steers the crowd toward the road's centre, and at the end of a run presses the screen's
-/// restart control. Prints one line per run.
+/// A bot that plays like a player would, with the player's input only (pointer down, move,
+/// up): it taps the start screen, holds the finger, and steers by dragging. It reads the
+/// track ahead: it takes the better gate of each pair for the crowd it has, goes through
+/// pickups and over floor buttons, keeps the crowd over the ground and out of the way of
+/// the hazards (as far as it has seen them move). At the end of a run it presses the
+/// screen's restart control. Prints one line per run.
+/// The idle bot is the player who holds the middle and never steers.
 class AutoPlayer {
 public:
-    explicit AutoPlayer(int maxRuns, std::FILE* out = stdout);
+    enum class Style { Good, Idle };
+
+    explicit AutoPlayer(int maxRuns, std::FILE* out = stdout, Style style = Style::Good);
     ~AutoPlayer();
     AutoPlayer(const AutoPlayer&) = delete;
     AutoPlayer& operator=(const AutoPlayer&) = delete;
@@ -26,28 +40,42 @@ public:
     /// True once the asked number of runs has ended.
     bool Done() const { return _maxRuns > 0 && _finishedRuns >= _maxRuns; }
     int FinishedRuns() const { return _finishedRuns; }
+    /// The report of the run in play or the one that ended last.
+    const RunReport& Report() const { return _report; }
+
+    /// Where the bot wants the leader's target x, from the track ahead of the leader.
+    float ChooseLane(const PlayerSystem& leader);
 
 private:
     enum class Phase { WaitStart, Playing, Result };
+    // A hazard and the box it has been seen to sweep so far.
+    struct Hazard {
+        engine::Ref<engine::GameObject> object;
+        engine::Bounds swept;
+        bool seen = false;
+    };
+
     void OnStart();
     void OnWin();
     void OnLose();
-    void EndRun(const char* result);
+    void ToResult(const char* result, int members);
     bool ClickRestart();
+    void Steer(engine::World& world, float width, float height);
+    void WatchHazards();
+    float LaneCost(float x, float halfWidth, float leaderZ, int crowd) const;
+    bool HazardAt(const engine::Bounds& body) const;
 
     int _maxRuns;
     std::FILE* _out;
+    Style _style;
     Phase _phase = Phase::WaitStart;
     int _finishedRuns = 0;
-    int _level = 0;
-    int _coinsBefore = 0;
-    double _startTime = 0.0;
-    double _resultTime = 0.0;
     float _pointerX = 540.0f;
     bool _held = false;
     int _framesInPhase = 0;
-    std::string _pendingResult;
-    int _pendingMembers = 0;
+    float _lane = 0.0f;
+    std::vector<Hazard> _hazards;
+    RunReport _report;
     engine::Event<>::Handle _start = 0, _win = 0, _lose = 0;
 };
 

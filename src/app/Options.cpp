@@ -74,10 +74,15 @@ std::string UsageText()
            "  --screenshot FILE   write the last frame as a PNG and exit (with --frames N,\n"
            "                      default 60)\n"
            "  --dev               debug aids of a development build (console: F1 or `)\n"
-           "  --autoplay          a bot plays: taps to play, steers to the road's centre, restarts\n"
+           "  --autoplay          a bot plays: taps to play, steers through the level, restarts\n"
+           "  --idle              with --autoplay: the bot holds the middle and never steers\n"
            "  --runs N            stop after N runs (with --autoplay)\n"
-           "  --level N           play level template N of the pool (1-based); the stored\n"
-           "                      progress is left as it is\n"
+           "  --level N           play level N (1-based; past the authored ones, generated);\n"
+           "                      the stored progress is left as it is\n"
+           "  --check-levels      play every authored level with the bot and with the idle\n"
+           "                      player, one line a level; exit 1 if the bot loses one or the\n"
+           "                      idle player wins one from level 4 on\n"
+           "  --generated N       with --check-levels: also the first N generated levels\n"
            "  --script FILE       timed input, JSON lines (see the README); in the window too,\n"
            "                      so --screenshot can follow a scripted run\n"
            "  --trace FILE        write steps and game events as JSON lines; runs headless\n"
@@ -143,6 +148,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.dev = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--idle") {
+            o.idle = true;
+        } else if (a == "--check-levels") {
+            o.checkLevels = true;
+        } else if (a == "--generated") {
+            if (!value(v)) return false;
+            if (!ParseNumber<int>(v, o.generated, 0, 100000)) {
+                error = "--generated expects a whole number 0..100000, got \"" + v + "\"";
+                return false;
+            }
         } else if (a == "--runs") {
             if (!value(v)) return false;
             if (!ParseNumber<int>(v, o.runs, 1, std::numeric_limits<int>::max())) {

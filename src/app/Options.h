@@ -21,6 +21,9 @@ struct Options {
     std::string screenshot;  // --screenshot FILE: PNG written after the last frame
     bool dev = false;        // --dev: debug aids as in a development build
     bool autoplay = false;   // --autoplay: a bot taps, steers and restarts
+    bool idle = false;       // --idle: the bot holds the middle and never steers
+    bool checkLevels = false;  // --check-levels: every level with the bot and the idle player
+    int generated = 0;         // --generated N: and the first N generated levels
     int runs = -1;           // --runs N: stop after N runs (-1: no limit)
     int level = 0;           // --level N: play pool template N (1-based); 0: the stored count picks
     std::string script;      // --script FILE: timed input (JSON lines)

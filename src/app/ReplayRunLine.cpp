@@ -3,7 +3,6 @@
 #include "engine/core/Time.h"
 #include "game/GameEvents.h"
 #include "game/GameManager.h"
-#include "saves/Saves.h"
 
 namespace throng {
 
@@ -12,8 +11,6 @@ namespace {
 // lines drift from the recorded ones.
 constexpr double RUN_TIMEOUT = 180.0;
 constexpr int RESULT_WAIT_FRAMES = 90;
-
-using Modules::Saves::Saves;
 }  // namespace
 
 ReplayRunLine::ReplayRunLine(std::FILE* out) : _out(out)
@@ -21,9 +18,7 @@ ReplayRunLine::ReplayRunLine(std::FILE* out) : _out(out)
     _start = GameEvents::OnGameStart.Add([this] {
         _phase = Phase::Playing;
         _framesInPhase = 0;
-        _level = Saves::LevelComplete().Value() + 1;
-        _coinsBefore = Saves::SoftCurrency().Value();
-        _startTime = engine::Time::GetTime();
+        _report.Begin();
     });
     _win = GameEvents::OnGameWin.Add([this] { Result("win", static_cast<int>(GameManager::PlayersGame.size())); });
     _lose = GameEvents::OnGameLose.Add([this] { Result("lose", 0); });
@@ -38,9 +33,7 @@ ReplayRunLine::~ReplayRunLine()
 
 void ReplayRunLine::Result(const char* result, int members)
 {
-    _result = result;
-    _members = members;
-    _resultTime = engine::Time::GetTime();
+    _report.End(result, members);
     _phase = Phase::Result;
     _framesInPhase = 0;
 }
@@ -48,14 +41,11 @@ void ReplayRunLine::Result(const char* result, int members)
 void ReplayRunLine::BeforeFrame()
 {
     ++_framesInPhase;
-    if (_phase == Phase::Playing && engine::Time::GetTime() - _startTime > RUN_TIMEOUT) {
+    if (_phase == Phase::Playing && engine::Time::GetTime() - _report.StartTime() > RUN_TIMEOUT) {
         Result("timeout", static_cast<int>(GameManager::PlayersGame.size()));
     } else if (_phase == Phase::Result && _framesInPhase == RESULT_WAIT_FRAMES) {
         ++_runs;
-        const int coins = Saves::SoftCurrency().Value() - _coinsBefore;
-        std::fprintf(_out, "run=%d level=%d result=%s members=%d seconds=%.1f coins=%d\n", _runs, _level,
-                     _result.c_str(), _members, _resultTime - _startTime, coins);
-        std::fflush(_out);
+        _report.Print(_out, _runs);
         _phase = Phase::WaitStart;
         _framesInPhase = 0;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/RunReport.h"
 #include "engine/core/Event.h"
 
 namespace throng {
@@ -27,13 +28,8 @@ private:
     std::FILE* _out;
     Phase _phase = Phase::WaitStart;
     int _runs = 0;
-    int _level = 0;
-    int _coinsBefore = 0;
-    double _startTime = 0.0;
-    double _resultTime = 0.0;
     int _framesInPhase = 0;
-    std::string _result;
-    int _members = 0;
+    RunReport _report;
     engine::Event<>::Handle _start = 0, _win = 0, _lose = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/AutoPlayer.h"
+#include "app/LevelCheck.h"
 #include "app/Recorder.h"
 #include "app/ReplayRunLine.h"
 #include "app/Script.h"
@@ -108,7 +109,10 @@ int RunHeadless(const Options& options)
     std::unique_ptr<Recorder> recorder;
     if (recordFile) recorder = std::make_unique<Recorder>(recordFile.get(), seed, level);
     std::unique_ptr<AutoPlayer> bot;
-    if (options.autoplay) bot = std::make_unique<AutoPlayer>(options.runs);
+    if (options.autoplay) {
+        bot = std::make_unique<AutoPlayer>(options.runs, stdout,
+                                           options.idle ? AutoPlayer::Style::Idle : AutoPlayer::Style::Good);
+    }
     // A replayed bot run prints the bot's lines; the bot is not there to print them.
     std::unique_ptr<ReplayRunLine> runLine;
     if (!options.replay.empty() && !bot) runLine = std::make_unique<ReplayRunLine>();
@@ -141,6 +145,7 @@ int Run(const Options& options)
 {
     if (!options.dataDir.empty()) engine::Files::SetPersistentDataPath(options.dataDir);
     if (options.dev) engine::Application::SetDevelopmentBuild(true);
+    if (options.checkLevels) return CheckLevels(options);
     if (options.level > 0) GameManager::OverrideFirstLevel(options.level - 1);
     if (options.headless || (NeedsHeadless(options) && !WindowCanRun(options))) return RunHeadless(options);
     if (HasWindowFrontEnd()) return RunWindow(options);

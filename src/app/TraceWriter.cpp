@@ -51,11 +51,11 @@ TraceWriter::TraceWriter(std::FILE* out) : _out(out)
                 _hits.clear();
             }
             Begin(n);
-            // The start says which level of the pool the run plays (1-based, as the label).
+            // The start says which level the run plays (1-based, as the label shows it).
             if (event == &GameEvents::OnGameStart) {
                 GameManager* gm = GameManager::Instance();
                 Key("level");
-                AppendNumber(gm != nullptr ? gm->LevelIndex() + 1 : 0);
+                AppendNumber(gm != nullptr ? gm->LevelNumber() : 0);
             }
             End();
         }));

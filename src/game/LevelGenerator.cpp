@@ -52,6 +52,7 @@ std::vector<LevelGenerator::Placement> LevelGenerator::Plan(const LevelSegments&
     Sequence random(0x5EED0000ull + static_cast<std::uint64_t>(number));
 
     const Pick openings = Candidates(table.Openings(), 1, d);
+    const Pick trials = Candidates(table.Trials(), 1, d);
     const Pick middles = Candidates(table.Middles(), d - 2, d);
     // The last fight grows with the difficulty: the hardest final that the level may have.
     Pick finals;
@@ -71,6 +72,8 @@ std::vector<LevelGenerator::Placement> LevelGenerator::Plan(const LevelSegments&
         z += s->length;
     };
     place(openings[static_cast<std::size_t>(random.Below(static_cast<int>(openings.size())))]);
+    // Early, while the crowd is small: the stretch that holding the middle does not survive.
+    if (!trials.empty()) place(trials[static_cast<std::size_t>(random.Below(static_cast<int>(trials.size())))]);
     const LevelSegment* last = nullptr;
     for (int i = 0; i < middleCount; ++i) {
         const LevelSegment* s = middles[static_cast<std::size_t>(random.Below(static_cast<int>(middles.size())))];

@@ -41,6 +41,7 @@ nlohmann::json engine::FieldCodec<LevelSegment>::Write(const LevelSegment& v, Sa
 void LevelSegments::Reflect(engine::FieldList<LevelSegments>& f)
 {
     f.Field("_openings", &LevelSegments::_openings)
+        .Field("_trials", &LevelSegments::_trials)
         .Field("_middles", &LevelSegments::_middles)
         .Field("_finals", &LevelSegments::_finals)
         .Field("_startDifficulty", &LevelSegments::_startDifficulty)

@@ -22,13 +22,15 @@ template <> struct engine::FieldCodec<LevelSegment> {
 };
 
 /// The tuning asset behind the levels that follow the authored pool: the segments a level
-/// is strung from (an opening, middles, a final with the last group and the finish) and how
-/// the difficulty grows with the level number.
+/// is strung from (an opening, a trial that only a steering player gets through, middles,
+/// a final with the last group and the finish) and how the difficulty grows with the level
+/// number.
 class LevelSegments {
 public:
     static void Reflect(engine::FieldList<LevelSegments>& fields);
 
     const std::vector<LevelSegment>& Openings() const { return _openings; }
+    const std::vector<LevelSegment>& Trials() const { return _trials; }
     const std::vector<LevelSegment>& Middles() const { return _middles; }
     const std::vector<LevelSegment>& Finals() const { return _finals; }
     /// Difficulty of the first generated level, and how many levels each step up takes.
@@ -40,15 +42,18 @@ public:
     int MaxMiddles() const { return _maxMiddles; }
 
     /// Lets tests build a table by hand.
-    void Set(std::vector<LevelSegment> openings, std::vector<LevelSegment> middles, std::vector<LevelSegment> finals)
+    void Set(std::vector<LevelSegment> openings, std::vector<LevelSegment> trials, std::vector<LevelSegment> middles,
+             std::vector<LevelSegment> finals)
     {
         _openings = std::move(openings);
+        _trials = std::move(trials);
         _middles = std::move(middles);
         _finals = std::move(finals);
     }
 
 private:
     std::vector<LevelSegment> _openings;
+    std::vector<LevelSegment> _trials;
     std::vector<LevelSegment> _middles;
     std::vector<LevelSegment> _finals;
     int _startDifficulty = 2;
