@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -35,6 +36,7 @@ constexpr float FADE_LENGTH = 0.3f;
 constexpr float CROSS_FADE = 0.25f;
 constexpr float PULL_DRAG = 15.0f;
 constexpr float PULL_GRACE = 0.1f;
+constexpr float PULL_SPEED_CAP = 12.0f;  // units/s along the ground: twice the leader's top speed
 constexpr float SPEED_SCALE = 0.5f;
 constexpr float TURN_SCALE = 0.017453292f / 10.0f;
 constexpr float BLEND_RATE = 5.0f;
@@ -154,7 +156,11 @@ void Player::FixedUpdate()
 
     switch (_state) {
     case State::Move:
-        if (!IsControllerGrounded()) Fall();
+        if (IsControllerGrounded()) {
+            KeepToLane();
+        } else {
+            Fall();
+        }
         HandleMovementFixed();
         break;
     case State::Fall:
@@ -189,10 +195,31 @@ bool Player::IsControllerGrounded()
         {c.x - e.x, c.y, c.z},
         {c.x + e.x, c.y, c.z},
     };
+    engine::RaycastHit hit;
     for (const glm::vec3& origin : origins) {
-        if (engine::Physics::Raycast(origin, glm::vec3(0, -1, 0), length, _roadLayerMask.value)) return true;
+        if (engine::Physics::Raycast(origin, glm::vec3(0, -1, 0), length, _roadLayerMask.value, hit)) {
+            if (_road.Get() != hit.collider) {
+                _road = hit.collider;
+                _roadHalfWidth = hit.collider->GetBounds().extents.x;
+            }
+            return true;
+        }
     }
     return false;
+}
+
+void Player::KeepToLane()
+{
+    // The crowd is as wide as the road under it, centred on the leader: packed in the middle
+    // it overflows along the road, steered to a side it spills over that edge.
+    const PlayerSystem* leader = _playerSystem.Get();
+    if (!_rigidbody) return;
+    if (leader == nullptr || leader->GetState() == State::Bezier || _roadHalfWidth <= 0.0f) {
+        _rigidbody->ClearSeparationLane();
+        return;
+    }
+    const float x = leader->GetTransform()->GetPosition().x;
+    _rigidbody->SetSeparationLane(x - _roadHalfWidth, x + _roadHalfWidth);
 }
 
 void Player::HandleChekedGround()
@@ -235,7 +262,15 @@ void Player::HandleMovementFixed()
         if (_rigidbody) {
             _rigidbody->SetDrag(PULL_DRAG);
             _rigidbody->AddForce(p, engine::ForceMode::Force);
-            _rigidbody->SetVelocity(_rigidbody->GetVelocity() + p * s);
+            glm::vec3 v = _rigidbody->GetVelocity() + p * s;
+            // The pull grows with the distance; left alone it throws a member far behind at
+            // hundreds of units a second, through the crowd and over the edges.
+            const float run = std::sqrt(v.x * v.x + v.z * v.z);
+            if (run > PULL_SPEED_CAP) {
+                v.x *= PULL_SPEED_CAP / run;
+                v.z *= PULL_SPEED_CAP / run;
+            }
+            _rigidbody->SetVelocity(v);
             _rigidbody->SetAngularVelocity(glm::vec3(0.0f));
         }
     }

@@ -49,6 +49,8 @@ public:
     glm::vec3 GetPosition() const;
     HealthSystem* GetHealthSystem() const { return _healthSystem.get(); }
     State GetState() const { return _state; }
+    /// Layers that count as road under the member.
+    int RoadLayerMask() const { return _roadLayerMask.value; }
     void SetStateNormal() { _state = State::Normal; }
     void SetStateMove() { _state = State::Move; }
     void SetStateFall() { _state = State::Fall; }
@@ -83,6 +85,7 @@ public:
 
 private:
     bool IsControllerGrounded();
+    void KeepToLane();
     void HandleChekedGround();
     void HandleMovement();
     void HandleMovementFixed();
@@ -124,4 +127,6 @@ private:
     float _activeTime = 0.0f;
     float _crossFadeTime = 0.0f;
     float _timeStop = 0.0f;
+    engine::Ref<engine::Collider> _road;  // the road last found under the member
+    float _roadHalfWidth = 0.0f;              // its half-width in x
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "crowd/GateSpawn.h"
 #include "crowd/Player.h"
 #include "crowd/PlayerSystem.h"
 #include "engine/core/GameObject.h"
@@ -14,25 +15,8 @@
 #include "utils/FunctionTimer.h"
 
 namespace {
-constexpr float SPAWN_SCATTER = 0.1f;
-constexpr float SPAWN_CROSS_FADE = 0.5f;
 constexpr float DIMMED_ALPHA = 0.3f;  // a switched-off gate stays readable but plainly out of play
 
-// One new member around the member that touched the gate, where it is when the timer runs.
-void SpawnGateMember(const engine::Ref<engine::Transform>& takeObject, const engine::Ref<engine::Transform>& folowTarget)
-{
-    if (!takeObject) return;
-    GameManager* gm = GameManager::Instance();
-    if (gm == nullptr || !gm->PlayerSettings()) return;
-    const Brisklane::PlayerSettings& settings = *gm->PlayerSettings();
-    const glm::vec3 offset = engine::Random::InsideUnitSphere() * SPAWN_SCATTER;
-    const glm::vec3 at = takeObject->GetPosition();
-    const float x = std::clamp(at.x + offset.x, -settings.ClampX(), settings.ClampX());
-    const glm::vec3 position(x, at.y, at.z + offset.z);
-    Player* member =
-        PlayerSystem::CreatePlayer(settings.MaxXP(), folowTarget.Get(), position, SPAWN_CROSS_FADE, State::Spawn);
-    if (member != nullptr) GameManager::PlayersGame.emplace_back(member);
-}
 }  // namespace
 
 void PortalObstacle::Reflect(engine::FieldList<PortalObstacle>& f)
@@ -99,9 +83,7 @@ void PortalObstacle::TakeSubject(engine::Transform* takeObject, engine::Transfor
     const engine::Ref<engine::Transform> take(takeObject);
     const engine::Ref<engine::Transform> follow(folowTarget);
     // Spawning from a timer keeps the new bodies out of the contact handler that fired the gate.
-    for (int i = 0; i < count; ++i) {
-        Brisklane::FunctionTimer::Create([take, follow] { SpawnGateMember(take, follow); }, 0.0f);
-    }
+    if (count > 0) Brisklane::FunctionTimer::Create([take, follow, count] { GateSpawn::Spawn(take, follow, count); }, 0.0f);
     GetGameObject()->SetActive(false);
     if (_fxPortal) _fxPortal->SetActive(false);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -96,7 +97,13 @@ TEST_F(Gates, TimesThreeWithFourLiveMembersAddsEightOnTheNextFrame)
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->GetState(), State::Move);
         EXPECT_FLOAT_EQ(p->ActiveTime(), 1.0f);  // fully visible at once
-        EXPECT_LT(glm::distance(p->GetPosition(), members[0]->GetPosition()), 0.11f);
+        // Around the member that touched the gate, at the crowd's spacing, clear of the others.
+        EXPECT_LT(glm::distance(p->GetPosition(), members[0]->GetPosition()), 1.2f);
+        for (int j = 0; j < 12; ++j) {
+            if (j == i) continue;
+            EXPECT_GT(glm::distance(p->GetPosition(), GameManager::PlayersGame[static_cast<std::size_t>(j)]->GetPosition()),
+                      0.29f);
+        }
     }
     t.Simulate(0.5f);
     EXPECT_EQ(Live(), 12);
@@ -163,9 +170,10 @@ TEST_F(Gates, SpawnsBesideTheEdgeLandOnTheClampNeverBeyond)
         gate->TakeSubject(Marker({2.4f * side, 0, 9})->GetTransform(), leader->GetTransform());
         t.Step();
         ASSERT_EQ(Live(), 6);
+        EXPECT_FLOAT_EQ(GameManager::PlayersGame[0]->GetPosition().x, settings->ClampX() * side);
         for (const auto& ref : GameManager::PlayersGame) {
-            EXPECT_FLOAT_EQ(ref->GetPosition().x, settings->ClampX() * side);
-            EXPECT_NEAR(ref->GetPosition().z, 9.0f, 0.1f);
+            EXPECT_LE(std::fabs(ref->GetPosition().x), settings->ClampX());
+            EXPECT_NEAR(ref->GetPosition().z, 9.0f, 0.8f);
         }
     }
 }
@@ -202,4 +210,37 @@ TEST_F(Gates, AGateSpanningTwoCollidersFiresOnceForACrowdCrossingInOneStep)
     EXPECT_EQ(Flashes(), flashes + 1);
     t.Step();
     EXPECT_EQ(Live(), 6 + 5);
+}
+
+// A crowd doubled at once: the new members start at the crowd's spacing, on the road, in
+// one frame, and none of them is flung away.
+TEST_F(Gates, ADoubledCrowdGrowsAtItsSpacingAndKeepsEveryMember)
+{
+    const int crowd = 240;
+    t.Spawn("templates/track/road.json", {0, -0.5f, -15});  // room behind: the road now starts at z = -25
+    for (int i = 0; i < crowd; ++i) t.SpawnMember(leader, {-1.6f + 0.4f * (i % 9), 0, 8.0f - 0.4f * (i / 9)});
+    PortalObstacle* gate = Gate("templates/pickups/gate_multiply.json", 2);
+    t.Simulate(0.4f);  // grown
+    gate->TakeSubject(GameManager::PlayersGame[4]->GetTransform(), leader->GetTransform());
+    t.Step();
+    ASSERT_EQ(Live(), 2 * crowd);
+    std::vector<glm::vec3> made;
+    for (int i = crowd; i < 2 * crowd; ++i) made.push_back(GameManager::PlayersGame[static_cast<std::size_t>(i)]->GetPosition());
+    float nearest = 1e9f;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_LE(std::fabs(made[i].x), settings->ClampX());
+        EXPECT_GT(made[i].z, -25.0f);
+        for (std::size_t j = i + 1; j < made.size(); ++j) nearest = std::min(nearest, glm::distance(made[i], made[j]));
+    }
+    EXPECT_GT(nearest, 0.39f);
+    float fastest = 0.0f;
+    for (int step = 0; step < 50; ++step) {
+        t.Step();
+        for (const auto& ref : GameManager::PlayersGame) {
+            const glm::vec3 v = ref->GetRigidbody()->GetVelocity();
+            fastest = std::max(fastest, std::sqrt(v.x * v.x + v.z * v.z));
+        }
+    }
+    EXPECT_EQ(Live(), 2 * crowd);
+    EXPECT_LT(fastest, 5.0f);
 }

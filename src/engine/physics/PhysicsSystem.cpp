@@ -1028,6 +1028,8 @@ void PhysicsSystem::SeparateSoftBodies(float dt)
         body.inverseMass = b->getInvMass();
         body.group = group;
         body.softMask = partners;
+        body.laneMin = rb->_laneMin;
+        body.laneMax = rb->_laneMax;
         _soft.Add(body);
         _softBodies.push_back({b, body.center});
     }

@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -27,7 +28,13 @@ void Rigidbody::Reflect(FieldList<Rigidbody>& fields)
         .Field("freezeRotation", &Rigidbody::_freezeRotation);
 }
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() { ClearSeparationLane(); }
+
+void Rigidbody::ClearSeparationLane()
+{
+    _laneMin = -std::numeric_limits<float>::infinity();
+    _laneMax = std::numeric_limits<float>::infinity();
+}
 
 Rigidbody::~Rigidbody()
 {

@@ -50,6 +50,16 @@ public:
     bool GetFreezeRotation() const { return _freezeRotation; }
     void SetFreezeRotation(bool freeze);
 
+    /// The crowd separation never pushes the x of the body's shape centre beyond [minX, maxX] (forces and rigid
+    /// contacts still may); what it cannot push sideways there it pushes along z. No lane
+    /// by default; ClearSeparationLane removes it.
+    void SetSeparationLane(float minX, float maxX)
+    {
+        _laneMin = minX;
+        _laneMax = maxX;
+    }
+    void ClearSeparationLane();
+
     Vector3 GetVelocity() const;
     /// Ignored by kinematic bodies. Wakes the body.
     void SetVelocity(const Vector3& velocity);
@@ -96,6 +106,8 @@ private:
     bool _useGravity = true;
     bool _isKinematic = false;
     bool _freezeRotation = false;
+    float _laneMin;
+    float _laneMax;
 
     PhysicsSystem* _system = nullptr;
     Transform* _transform = nullptr;    // cached while in the world

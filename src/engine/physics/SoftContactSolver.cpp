@@ -220,6 +220,43 @@ float Direction(const Vector3& a, const Vector3& b, std::uint32_t seed, float& n
 }
 }  // namespace
 
+namespace {
+// Adds delta to x, but where that would take x outward beyond [lo, hi] only up to the edge
+// (nothing when x is beyond it already); returns the part held back.
+float AddWithin(float& x, float delta, float lo, float hi)
+{
+    float next = x + delta;
+    float held = 0.0f;
+    if (delta > 0.0f && next > hi) {
+        const float edge = std::max(hi, x);
+        held = next - edge;
+        next = edge;
+    } else if (delta < 0.0f && next < lo) {
+        const float edge = std::min(lo, x);
+        held = edge - next;
+        next = edge;
+    }
+    x = next;
+    return held;
+}
+
+// Moves the centre within its lane; what it may not move sideways it moves along z, signed
+// as mz (backward, -z, when mz is 0). A lane's crowd overflows along it, not over its edges.
+void Shift(SoftContactSolver::Body& b, float mx, float mz)
+{
+    const float held = AddWithin(b.center.x, mx, b.laneMin, b.laneMax);
+    b.center.z += mz + (mz > 0.0f ? held : -held);
+}
+
+// A velocity change within the lane: x may not leave it during the step. Nothing held back is
+// turned along z: that would be speed out of nothing.
+void Push(SoftContactSolver::Body& b, float jx, float jz, float dt)
+{
+    AddWithin(b.velocity.x, jx, (b.laneMin - b.center.x) / dt, (b.laneMax - b.center.x) / dt);
+    b.velocity.z += jz;
+}
+}  // namespace
+
 void SoftContactSolver::SeparatePositions(bool forward, bool innerFixed)
 {
     const std::size_t n = _close.size();
@@ -235,10 +272,8 @@ void SoftContactSolver::SeparatePositions(bool forward, bool innerFixed)
         float wa = a.inverseMass, wb = b.inverseMass;
         if (innerFixed && wb > 0.0f) wa = 0.0f;
         const float push = (target - dist) / (wa + wb);
-        a.center.x -= nx * push * wa;
-        a.center.z -= nz * push * wa;
-        b.center.x += nx * push * wb;
-        b.center.z += nz * push * wb;
+        Shift(a, -nx * push * wa, -nz * push * wa);
+        Shift(b, nx * push * wb, nz * push * wb);
         a.moved = a.moved || wa > 0.0f;
         b.moved = b.moved || wb > 0.0f;
     }
@@ -257,6 +292,7 @@ void SoftContactSolver::PrepareVelocities()
 
 void SoftContactSolver::LimitVelocities(bool forward, bool innerFixed, float inverseDt)
 {
+    const float dt = 1.0f / inverseDt;
     // Each pair may close at most its gap during the step: (vb - va) . n >= -gap / dt.
     const std::size_t n = _pairs.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -276,10 +312,8 @@ void SoftContactSolver::LimitVelocities(bool forward, bool innerFixed, float inv
             p.impulse = total;
             if (j == 0.0f) continue;
         }
-        a.velocity.x -= p.nx * j * wa;
-        a.velocity.z -= p.nz * j * wa;
-        b.velocity.x += p.nx * j * wb;
-        b.velocity.z += p.nz * j * wb;
+        Push(a, -p.nx * j * wa, -p.nz * j * wa, dt);
+        Push(b, p.nx * j * wb, p.nz * j * wb, dt);
         a.changed = a.changed || wa > 0.0f;
         b.changed = b.changed || wb > 0.0f;
     }

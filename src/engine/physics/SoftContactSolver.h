@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/math/MathTypes.h"
@@ -30,6 +31,9 @@ public:
         float radius = 0.0f;     // horizontal radius, > 0
         float halfHeight = 0.0f; // half of the vertical extent
         float inverseMass = 1.0f;
+        // x the separation may not push it beyond; what it may not move sideways moves along z.
+        float laneMin = -std::numeric_limits<float>::infinity();
+        float laneMax = std::numeric_limits<float>::infinity();
         std::uint32_t group = 0;     // its layer bit
         std::uint32_t softMask = 0;  // layers it forms soft pairs with
         bool moved = false;          // out: Solve changed its centre
