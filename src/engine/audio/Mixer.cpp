@@ -51,6 +51,9 @@ bool Mixer::Play(int soundId, SoundSamples samples, float gain, float pitch)
         return false;
     }
     Voice* slot = same >= _settings.maxPerSound ? oldestSame : (free != nullptr ? free : oldest);
+    // Every voice has only just started: a burst of many sounds at once keeps the first
+    // ones rather than cutting each other off.
+    if (slot == oldest && free == nullptr && _frame - oldest->startFrame <= window) return false;
     *slot = Voice{std::move(samples), 0.0, static_cast<double>(pitch), gain, gain, soundId, _frame};
     _peakVoices = std::max(_peakVoices, ActiveVoices());
     return true;

@@ -10,7 +10,8 @@ namespace engine {
 using SoundSamples = std::shared_ptr<const std::vector<float>>;
 
 /// Sums playing sounds into a mono buffer. It keeps the mix readable and safe:
-/// - at most `maxVoices` effects at once (the oldest gives way to a new one);
+/// - at most `maxVoices` effects at once (the oldest gives way to a new one, unless it
+///   too has only just started);
 /// - a sound started again within `repeatWindow` of its last start is not a new voice: the
 ///   voice already playing gets louder, up to `burstGain` times its own level, so fifty hits
 ///   in one step are one burst, not fifty copies;
