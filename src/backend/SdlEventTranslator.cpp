@@ -70,8 +70,23 @@ void SdlEventTranslator::PushTouchCount(std::vector<InputEvent>& out)
 
 void SdlEventTranslator::ReleaseAll(std::vector<InputEvent>& out)
 {
-    if (_owner != Owner::None) out.push_back(PointerEvent(InputEventType::PointerUp, 0.0f, 0.0f));
+    if (_owner == Owner::Device) {
+        _device.Release(out);
+    } else if (_owner != Owner::None) {
+        out.push_back(PointerEvent(InputEventType::PointerUp, 0.0f, 0.0f));
+    }
     _owner = Owner::None;
+    // Keys let go while the window was away never send their up: release them all here.
+    for (int k = 1; k < engine::KEY_CODE_COUNT; ++k) {
+        if (!_keysHeld.test(static_cast<std::size_t>(k))) continue;
+        InputEvent e;
+        e.type = InputEventType::KeyUp;
+        e.key = static_cast<KeyCode>(k);
+        out.push_back(e);
+    }
+    _keysHeld.reset();
+    _device.Clear(VirtualPointer::KEYS);
+    _device.Clear(VirtualPointer::PAD);
     _mouseCaptured = false;
     for (Finger& f : _fingers) f = Finger{};
     PushTouchCount(out);
@@ -144,20 +159,20 @@ void SdlEventTranslator::Translate(const SDL_Event& event, bool pointerCaptured,
         return;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const KeyCode key = KeyFromSdl(event.key.keysym.sym);
-        if (key == KeyCode::None) return;
-        InputEvent e;
-        e.key = key;
-        if (event.type == SDL_KEYDOWN) {
-            if (event.key.repeat != 0 || keyboardCaptured) return;
-            e.type = InputEventType::KeyDown;
-        } else {
-            e.type = InputEventType::KeyUp;
-        }
-        out.push_back(e);
+    case SDL_KEYUP:
+        if (event.type == SDL_KEYDOWN && event.key.repeat != 0) return;
+        HandleKey(KeyFromSdl(event.key.keysym.sym), event.type == SDL_KEYDOWN, keyboardCaptured, out);
         return;
-    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        HandlePadButton(PadFromSdl(event.cbutton.button), event.type == SDL_CONTROLLERBUTTONDOWN, out);
+        return;
+    case SDL_CONTROLLERAXISMOTION:
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) HandleStick(static_cast<float>(event.caxis.value) / 32767.0f);
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        ReleasePad(out);
+        return;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
             ReleaseAll(out);
@@ -165,6 +180,91 @@ void SdlEventTranslator::Translate(const SDL_Event& event, bool pointerCaptured,
         return;
     default:
         return;
+    }
+}
+
+void SdlEventTranslator::HandleKey(KeyCode key, bool down, bool captured, std::vector<InputEvent>& out)
+{
+    if (key == KeyCode::None) return;
+    const auto index = static_cast<std::size_t>(key);
+    if (down) {
+        if (captured || _keysHeld.test(index)) return;
+        _keysHeld.set(index);
+    } else {
+        // Key-ups always pass, so a key pressed before the console opened does not stick.
+        _keysHeld.reset(index);
+    }
+    InputEvent e;
+    e.type = down ? InputEventType::KeyDown : InputEventType::KeyUp;
+    e.key = key;
+    out.push_back(e);
+    const bool run = _keysHeld.test(static_cast<std::size_t>(KeyCode::Space)) ||
+                     _keysHeld.test(static_cast<std::size_t>(KeyCode::UpArrow)) ||
+                     _keysHeld.test(static_cast<std::size_t>(KeyCode::W));
+    _device.SetRunHeld(VirtualPointer::KEYS, run);
+    UpdateKeySteer();
+}
+
+void SdlEventTranslator::UpdateKeySteer()
+{
+    const auto held = [this](KeyCode k) { return _keysHeld.test(static_cast<std::size_t>(k)); };
+    const int left = held(KeyCode::LeftArrow) || held(KeyCode::A) ? 1 : 0;
+    const int right = held(KeyCode::RightArrow) || held(KeyCode::D) ? 1 : 0;
+    _device.SetKeySteer(right - left);
+}
+
+void SdlEventTranslator::PadKey(KeyCode key, bool down, std::vector<InputEvent>& out)
+{
+    HandleKey(key, down, false, out);
+}
+
+void SdlEventTranslator::HandlePadButton(engine::PadButton button, bool down, std::vector<InputEvent>& out)
+{
+    using engine::PadButton;
+    switch (button) {
+    case PadButton::South: _device.SetRunHeld(VirtualPointer::PAD, down); return;
+    case PadButton::East:
+    case PadButton::Back:
+    case PadButton::Start: PadKey(KeyCode::Escape, down, out); return;
+    case PadButton::DpadLeft: PadKey(KeyCode::LeftArrow, down, out); return;
+    case PadButton::DpadRight: PadKey(KeyCode::RightArrow, down, out); return;
+    case PadButton::DpadDown: PadKey(KeyCode::DownArrow, down, out); return;
+    default: return;
+    }
+}
+
+void SdlEventTranslator::ReleasePad(std::vector<InputEvent>& out)
+{
+    _device.Clear(VirtualPointer::PAD);
+    for (KeyCode k : {KeyCode::Escape, KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::DownArrow}) {
+        if (_keysHeld.test(static_cast<std::size_t>(k))) HandleKey(k, false, false, out);
+    }
+}
+
+void SdlEventTranslator::Advance(double time, int screenWidth, const engine::Vector2& pressPoint,
+                                 std::vector<InputEvent>& out)
+{
+    const bool wasDown = _device.IsDown();
+    _device.Advance(time, screenWidth, pressPoint, _owner == Owner::None, out);
+    if (!wasDown && _device.IsDown()) _owner = Owner::Device;
+    if (wasDown && !_device.IsDown()) _owner = Owner::None;
+}
+
+engine::PadButton SdlEventTranslator::PadFromSdl(int button)
+{
+    using engine::PadButton;
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::South;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::East;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::West;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::North;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return PadButton::None;
     }
 }
 

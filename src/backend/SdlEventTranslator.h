@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <vector>
 
 #include <SDL.h>
 
+#include "backend/VirtualPointer.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/PadButton.h"
 
 namespace throng::backend {
 
@@ -21,6 +24,10 @@ namespace throng::backend {
 /// - A press that starts while the caller says the debug console has the pointer is
 ///   swallowed whole (down, moves and up), and its fingers do not count as touches.
 /// - Keys map onto KeyCode; repeats are dropped; key-ups always pass so nothing sticks.
+/// - Keys and a game controller drive the pointer too (VirtualPointer): Space, Up or W (the
+///   pad's South button) hold it down, Left/Right or A/D (the d-pad, the left stick) drag it
+///   sideways at the tuned speed. The mouse or a finger holding the pointer keeps them off.
+/// - Pad buttons East, Back and Start arrive as Escape, the d-pad as arrow keys.
 /// - Losing focus releases the pointer and lifts every finger.
 class SdlEventTranslator {
 public:
@@ -39,6 +46,21 @@ public:
     /// Releases the pointer and every finger (focus lost, window hidden).
     void ReleaseAll(std::vector<engine::InputEvent>& out);
 
+    /// One key as an SDL key event would bring it (scripts come in here too). captured: the
+    /// debug console is typing, so a key-down goes to it.
+    void HandleKey(engine::KeyCode key, bool down, bool captured, std::vector<engine::InputEvent>& out);
+    /// One pad button went down or up.
+    void HandlePadButton(engine::PadButton button, bool down, std::vector<engine::InputEvent>& out);
+    /// The pad's left stick across, -1 (left) .. 1 (right).
+    void HandleStick(float x) { _device.SetStick(x); }
+    /// Every pad button let go and the stick centred (the pad was unplugged).
+    void ReleasePad(std::vector<engine::InputEvent>& out);
+    /// Moves the key and pad pointer on to time (seconds) and appends its events; a press
+    /// starting now lands at pressPoint (screen pixels, y up). Once per frame.
+    void Advance(double time, int screenWidth, const engine::Vector2& pressPoint, std::vector<engine::InputEvent>& out);
+    VirtualPointer& Device() { return _device; }
+    const VirtualPointer& Device() const { return _device; }
+
     /// Fingers counted for the game now.
     int TouchCount() const;
     /// The primary pointer is down for the game.
@@ -46,9 +68,11 @@ public:
 
     /// The engine key for an SDL key, KeyCode::None for keys the engine does not know.
     static engine::KeyCode KeyFromSdl(SDL_Keycode key);
+    /// The engine's pad button for an SDL controller button, PadButton::None for others.
+    static engine::PadButton PadFromSdl(int button);
 
 private:
-    enum class Owner { None, Mouse, Finger };
+    enum class Owner { None, Mouse, Finger, Device };
     struct Finger {
         SDL_FingerID id = 0;
         bool used = false;
@@ -60,6 +84,8 @@ private:
     void MousePosition(int mx, int my, float& x, float& y) const;
     Finger* FindFinger(SDL_FingerID id);
     void PushTouchCount(std::vector<engine::InputEvent>& out);
+    void UpdateKeySteer();
+    void PadKey(engine::KeyCode key, bool down, std::vector<engine::InputEvent>& out);
 
     int _windowWidth = 1;
     int _windowHeight = 1;
@@ -71,6 +97,8 @@ private:
     bool _mouseCaptured = false;  // a left press the console took
     std::array<Finger, MAX_FINGERS> _fingers{};
     int _reportedTouches = 0;
+    VirtualPointer _device;
+    std::bitset<engine::KEY_CODE_COUNT> _keysHeld;
 };
 
 }  // namespace throng::backend

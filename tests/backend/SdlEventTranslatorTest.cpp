@@ -216,3 +216,120 @@ TEST(SdlEventTranslator, PositionsStayOnTheScreen)
     EXPECT_FLOAT_EQ(out[0].x, 0.0f);
     EXPECT_FLOAT_EQ(out[0].y, 0.0f);
 }
+
+namespace {
+
+SDL_Event PadButtonEvent(Uint32 type, Uint8 button)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = button;
+    return e;
+}
+
+SDL_Event PadAxis(Uint8 axis, Sint16 value)
+{
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    return e;
+}
+
+}  // namespace
+
+// The pad's buttons arrive as the keys a keyboard player would use for the same thing.
+TEST_F(Translator, PadButtonsArriveAsTheirKeys)
+{
+    const struct {
+        Uint8 button;
+        KeyCode key;
+    } rows[] = {
+        {SDL_CONTROLLER_BUTTON_B, KeyCode::Escape},          {SDL_CONTROLLER_BUTTON_START, KeyCode::Escape},
+        {SDL_CONTROLLER_BUTTON_BACK, KeyCode::Escape},       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::LeftArrow},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::RightArrow}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::DownArrow},
+    };
+    for (const auto& row : rows) {
+        auto down = Feed(PadButtonEvent(SDL_CONTROLLERBUTTONDOWN, row.button));
+        ASSERT_EQ(down.size(), 1u) << int(row.button);
+        EXPECT_EQ(down[0].type, InputEventType::KeyDown);
+        EXPECT_EQ(down[0].key, row.key);
+        auto up = Feed(PadButtonEvent(SDL_CONTROLLERBUTTONUP, row.button));
+        ASSERT_EQ(up.size(), 1u);
+        EXPECT_EQ(up[0].type, InputEventType::KeyUp);
+    }
+    EXPECT_TRUE(Feed(PadButtonEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)).empty())
+        << "South holds the pointer, it sends no key";
+}
+
+// Space presses the pointer at the given point on the next frame, Right drags it at the
+// tuned speed, letting go releases it; the stick steers in proportion; unplugging lets go.
+TEST_F(Translator, KeysAndPadDriveThePointer)
+{
+    throng::backend::DeviceSteerSettings s;
+    s.keySteerSpeed = 0.5f;
+    s.stickSteerSpeed = 1.0f;
+    s.stickDeadZone = 0.2f;
+    t.Device().SetSettings(s);
+    std::vector<InputEvent> out;
+    t.Advance(0.0, 1000, {300.0f, 50.0f}, out);
+    EXPECT_TRUE(out.empty()) << "nothing held, nothing pressed";
+
+    Feed(Key(SDL_KEYDOWN, SDLK_SPACE));
+    Feed(Key(SDL_KEYDOWN, SDLK_RIGHT));
+    t.Advance(0.1, 1000, {300.0f, 50.0f}, out);
+    ASSERT_EQ(out.size(), 1u);
+    ExpectPointer(out[0], InputEventType::PointerDown, 300.0f, 50.0f);
+    EXPECT_TRUE(t.IsPointerHeld());
+    out.clear();
+    t.Advance(0.2, 1000, {0.0f, 0.0f}, out);
+    ASSERT_EQ(out.size(), 1u);
+    ExpectPointer(out[0], InputEventType::PointerMove, 350.0f, 50.0f);  // 0.5 widths/s for 0.1 s
+
+    // A mouse press while the keys hold the pointer is not a second press.
+    EXPECT_TRUE(Feed(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)).empty());
+
+    Feed(Key(SDL_KEYUP, SDLK_RIGHT));
+    Feed(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -19660));  // 0.6 to the left: half speed
+    out.clear();
+    t.Advance(0.3, 1000, {0.0f, 0.0f}, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(out[0].x, 300.0f, 0.1f);
+
+    Feed(Key(SDL_KEYUP, SDLK_SPACE));
+    out.clear();
+    t.Advance(0.4, 1000, {0.0f, 0.0f}, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, InputEventType::PointerUp);
+    EXPECT_FALSE(t.IsPointerHeld());
+
+    // The pad's South button holds it; the pad going away lets go.
+    Feed(PadButtonEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A));
+    out.clear();
+    t.Advance(0.5, 1000, {10.0f, 10.0f}, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, InputEventType::PointerDown);
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    Feed(removed);
+    out.clear();
+    t.Advance(0.6, 1000, {0.0f, 0.0f}, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, InputEventType::PointerUp);
+}
+
+TEST_F(Translator, LosingFocusReleasesHeldKeysAndTheirPointer)
+{
+    Feed(Key(SDL_KEYDOWN, SDLK_w));
+    std::vector<InputEvent> out;
+    t.Advance(0.0, 1000, {1.0f, 1.0f}, out);
+    ASSERT_TRUE(t.IsPointerHeld());
+    auto lost = Feed(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    ASSERT_GE(lost.size(), 2u);
+    EXPECT_EQ(lost[0].type, InputEventType::PointerUp);
+    EXPECT_EQ(lost[1].type, InputEventType::KeyUp);
+    EXPECT_EQ(lost[1].key, KeyCode::W);
+    out.clear();
+    t.Advance(0.1, 1000, {1.0f, 1.0f}, out);
+    EXPECT_TRUE(out.empty()) << "W's release was never seen, but the key no longer holds the pointer";
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/math/MathTypes.h"
+
+namespace engine {
+
+class Selectable;
+
+/// Keyboard and gamepad use of the screens: one control of the screen on top has the focus,
+/// Return presses it, Tab / Down / Right move the focus on and Left moves it back (the pad's
+/// d-pad arrives as arrow keys). Game-agnostic; added to the World by the program.
+///
+/// "The screen on top" is the topmost visible canvas with an interactable control. The
+/// keys only move the focus while a screen is up, that is while the neutral press point
+/// lies over UI: during play the arrows steer and the focus stays where it is.
+class UINavigation final : public WorldSystem {
+public:
+    /// Where a keyboard or pad press lands when no screen is up, as fractions of the screen
+    /// (x from the left, y up from the bottom): low in the middle, clear of the play HUD.
+    static constexpr float NEUTRAL_X = 0.5f;
+    static constexpr float NEUTRAL_Y = 0.08f;
+
+    /// The current World's navigation, or nullptr when the program added none.
+    static UINavigation* Current();
+
+    /// The screen's controls in drawing order (interactable, active, on the topmost canvas
+    /// that has any). Valid until the UI changes.
+    const std::vector<Selectable*>& Candidates();
+    /// The focused control: the last one focused if it is still a candidate, else the
+    /// first candidate; nullptr when there is none.
+    Selectable* Focused();
+    /// Moves the focus by step candidates, wrapping around.
+    void Move(int step);
+    /// Presses the focused control as a tap would; false when there is none.
+    bool Submit();
+
+    /// A screen is up: the neutral press point of a width x height screen lies over UI.
+    bool IsScreenUp(int width, int height);
+    /// Where a press by key or pad lands: the focused control's centre while a screen is
+    /// up, the neutral point otherwise. Screen pixels, y up.
+    Vector2 PressPoint(int width, int height);
+    /// The focus should be drawn: keys or a pad moved or used it since the last press of
+    /// the mouse or a finger.
+    bool IsFocusShown() const { return _shown; }
+    void SetFocusShown(bool shown) { _shown = shown; }
+    /// The pointer press of this frame comes from a key or a pad (it keeps the focus shown).
+    void NoteDevicePress()
+    {
+        _keyPress = true;
+        _shown = true;
+    }
+
+    void OnFrameStart(float deltaTime) override;
+    /// After the pointer's routing, so a tap and a key in one frame act in that order.
+    int Order() const override { return -900; }
+
+private:
+    std::vector<Selectable*> _candidates;
+    Ref<Selectable> _focused;
+    bool _shown = false;
+    bool _keyPress = false;
+};
+
+}  // namespace engine
