@@ -17,6 +17,7 @@
 #include "saves/Saves.h"
 #include "ui/manager/PanelId.h"
 #include "ui/manager/UI.h"
+#include "ui/shop/Shop.h"
 #include "utils/FunctionTimer.h"
 
 std::vector<engine::Ref<Player>> GameManager::PlayersGame;
@@ -35,7 +36,8 @@ void GameManager::Reflect(engine::FieldList<GameManager>& f)
         .Field("_defaultCameraSettings", &GameManager::_defaultCameraSettings)
         .Field("_canvasGroupGame", &GameManager::_canvasGroupGame)
         .Field("_canvasFpsDebug", &GameManager::_canvasFpsDebug)
-        .Field("_levelSegments", &GameManager::_levelSegments);
+        .Field("_levelSegments", &GameManager::_levelSegments)
+        .Field("_economy", &GameManager::_economy);
 }
 
 GameManager* GameManager::Instance()
@@ -82,7 +84,7 @@ void GameManager::Start()
     }
     if (FightManager::instance) FightManager::instance->playerTarget = leader->GetTransform();
     _playerSystem = leader;
-    for (int i = 0; static_cast<float>(i) < _startPlayer; ++i) {
+    for (int i = 0; static_cast<float>(i) < StartPlayer(); ++i) {
         engine::Ref<GameManager> self(this);
         Brisklane::FunctionTimer::Create(
             [self] {
@@ -99,6 +101,11 @@ PlayerSystem* GameManager::CreateLeader()
     if (assets == nullptr || !assets->PfPointTransform) return nullptr;
     engine::GameObject* point = engine::Instantiate(*assets->PfPointTransform, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     return point ? point->GetComponent<PlayerSystem>() : nullptr;
+}
+
+float GameManager::StartPlayer() const
+{
+    return _startPlayer + (_economy ? static_cast<float>(Shop::StartingCrowdBonus(*_economy)) : 0.0f);
 }
 
 void GameManager::SpawnPlayer()
@@ -162,7 +169,7 @@ void GameManager::RestartGame()
     PlayerSystem* leader = CreateLeader();
     _playerSystem = leader;
     if (leader == nullptr) return;
-    for (int i = 0; static_cast<float>(i) < _startPlayer; ++i) {
+    for (int i = 0; static_cast<float>(i) < StartPlayer(); ++i) {
         engine::Ref<GameManager> self(this);
         Brisklane::FunctionTimer::Create(
             [self] {

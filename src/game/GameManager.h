@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 
 class CameraController;
+class EconomySettings;
 class Player;
 class PlayerSystem;
 
@@ -74,6 +75,8 @@ private:
     void GenerateLevel();
     PlayerSystem* CreateLeader();
     void SpawnPlayer();
+    /// _startPlayer plus the members the shop's starting-crowd upgrade adds.
+    float StartPlayer() const;
     void OpenPanel(int id);
 
     static engine::Ref<GameManager> _instance;
@@ -95,6 +98,8 @@ private:
 
     // Segments of the levels after the authored pool; without them the pool repeats.
     std::shared_ptr<LevelSegments> _levelSegments;
+    // The shop's economy: its starting-crowd upgrade adds members to every run.
+    std::shared_ptr<EconomySettings> _economy;
 
     std::vector<std::shared_ptr<engine::Prefab>> _pool;
     int _levelIndex = -1;

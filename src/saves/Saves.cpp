@@ -18,6 +18,11 @@ struct Saves::Registry {
     PrefsInt ChestKeys{ChestKey, 0};
     PrefsInt ChestPremiumItemOpened{ChestPremiumItemOpenedKeys, 0};
     PrefsString ApplicationVersion{ApplicationVersionKey};
+    // The shop's: all 0 by default, so a fresh store gets no keys for them.
+    PrefsInt UpgradeStartingCrowd{UpgradeStartingCrowdKey, 0};
+    PrefsInt UpgradeIncome{UpgradeIncomeKey, 0};
+    PrefsInt CrowdColorsOwned{CrowdColorsOwnedKey, 0};
+    PrefsInt CrowdColor{CrowdColorKey, 0};
 };
 
 std::unique_ptr<Saves::Registry>& Saves::Slot()
@@ -42,6 +47,10 @@ PrefsInt& Saves::LevelComplete() { return Instance().LevelComplete; }
 PrefsInt& Saves::ChestKeys() { return Instance().ChestKeys; }
 PrefsInt& Saves::ChestPremiumItemOpened() { return Instance().ChestPremiumItemOpened; }
 PrefsString& Saves::ApplicationVersion() { return Instance().ApplicationVersion; }
+PrefsInt& Saves::UpgradeStartingCrowd() { return Instance().UpgradeStartingCrowd; }
+PrefsInt& Saves::UpgradeIncome() { return Instance().UpgradeIncome; }
+PrefsInt& Saves::CrowdColorsOwned() { return Instance().CrowdColorsOwned; }
+PrefsInt& Saves::CrowdColor() { return Instance().CrowdColor; }
 
 bool Saves::IsFirstApplicationStart()
 {

@@ -8,7 +8,7 @@
 namespace Modules::Saves {
 
 /// The game's persisted values, each bound to one key of engine::PreferenceStore::Instance().
-/// The first access to any member builds all nine, in the order below: on a fresh store that
+/// The first access to any member builds all of them, in the order below: on a fresh store that
 /// writes and saves "SoundSetting" = 1, "VibrationSetting" = 1 and
 /// "CurrentApplicationVersion" = "" and leaves every other key absent until it first becomes
 /// non-zero. The values live for the whole process. Main thread only.
@@ -35,11 +35,20 @@ public:
     /// "CurrentApplicationVersion": the stored application version, "" when absent.
     static PrefsString& ApplicationVersion();
 
+    /// "UpgradeStartingCrowd": level of the shop's starting-crowd upgrade, 0 when absent.
+    static PrefsInt& UpgradeStartingCrowd();
+    /// "UpgradeIncome": level of the shop's income upgrade, 0 when absent.
+    static PrefsInt& UpgradeIncome();
+    /// "CrowdColorsOwned": bit i set when colour scheme i was bought (scheme 0 is always owned).
+    static PrefsInt& CrowdColorsOwned();
+    /// "CrowdColor": the chosen colour scheme, 0 (the crowd's own) when absent.
+    static PrefsInt& CrowdColor();
+
     /// True when the store has no "FirstApplicationStart" entry, which it then writes (int 1)
     /// without saving: the entry reaches the disk with the store's next save.
     static bool IsFirstApplicationStart();
 
-    /// For tests: drops the nine values so that the next access builds them again from the
+    /// For tests: drops the values so that the next access builds them again from the
     /// then current PreferenceStore::Instance() (call after PreferenceStore::ResetInstance()
     /// to simulate a restart). References to the old values and their subscriptions die.
     static void ResetForTests();
@@ -55,6 +64,10 @@ private:
     static constexpr const char* ChestPremiumItemOpenedKeys = "ChestPremiumItemOpenedKeys";
     static constexpr const char* ApplicationVersionKey = "CurrentApplicationVersion";
     static constexpr const char* FirstApplicationStartKey = "FirstApplicationStart";
+    static constexpr const char* UpgradeStartingCrowdKey = "UpgradeStartingCrowd";
+    static constexpr const char* UpgradeIncomeKey = "UpgradeIncome";
+    static constexpr const char* CrowdColorsOwnedKey = "CrowdColorsOwned";
+    static constexpr const char* CrowdColorKey = "CrowdColor";
 
     struct Registry;
     static Registry& Instance();

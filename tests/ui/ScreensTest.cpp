@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -110,7 +111,8 @@ TEST_P(WinReward, CreditsTheWinAtOnceAndTheExtraOnTheBonus)
     const WinCase& c = GetParam();
     GameObject* win = Spawn(R"({"template": "templates/ui/win_panel.json", "active": false, "overrides": [
         {"path": ".", "type": "WinGameLogic", "fields": {"_coins": )" + std::to_string(c.coins) +
-                            R"(, "_rewardIncrease": )" + std::to_string(c.rewardIncrease) + "}}]}");
+                            R"(, "_rewardIncrease": )" + std::to_string(c.rewardIncrease) +
+                            R"(, "_economy": ""}}]})");
     ASSERT_NE(win, nullptr);
     win->SetActive(true);
     EXPECT_EQ(TextOf(win, "Coins/Amount"), c.shown);
@@ -289,10 +291,13 @@ std::string ReadAsset(const std::string& path)
 TEST_F(Screens, ReloadedSceneStartsAgainOnTheStartScreen)
 {
     std::vector<std::pair<const std::string, std::string>> files;
-    for (const char* f : {"canvas", "start_panel", "gameplay_panel", "win_panel", "lose_panel"}) {
-        const std::string path = std::string("templates/ui/") + f + ".json";
-        files.emplace_back(path, ReadAsset(path));
-        ASSERT_FALSE(files.back().second.empty()) << path;
+    // Every screen template and the tuning they name: the canvas holds them all.
+    for (const char* dir : {"templates/ui", "settings"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(engine::Assets::Root() + "/" + dir)) {
+            const std::string path = std::string(dir) + "/" + entry.path().filename().string();
+            files.emplace_back(path, ReadAsset(path));
+            ASSERT_FALSE(files.back().second.empty()) << path;
+        }
     }
     TempAssets assets({});
     for (const auto& [path, text] : files) assets.Write(path, text);

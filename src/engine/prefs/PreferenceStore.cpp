@@ -404,6 +404,7 @@ std::vector<std::string> PreferenceStore::Keys() const
 
 bool PreferenceStore::Save()
 {
+    if (_batches > 0) return true;
     if (!_db || sqlite3_get_autocommit(_db)) return true;
     std::string error;
     if (Exec(_db, "COMMIT", error) != SQLITE_OK) {
@@ -411,6 +412,22 @@ bool PreferenceStore::Save()
         return false;
     }
     return true;
+}
+
+PreferenceStore::Batch::Batch(PreferenceStore& store) : _store(&store) { ++_store->_batches; }
+
+PreferenceStore::Batch::~Batch()
+{
+    if (_store != nullptr) --_store->_batches;
+}
+
+bool PreferenceStore::Batch::Commit()
+{
+    if (_store == nullptr) return true;
+    PreferenceStore* store = _store;
+    _store = nullptr;
+    --store->_batches;
+    return store->Save();
 }
 
 bool PreferenceStore::HasUnsavedChanges() const { return _db && !sqlite3_get_autocommit(_db); }

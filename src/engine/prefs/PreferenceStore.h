@@ -62,9 +62,28 @@ public:
 
     /// Commits every write since the last Save(). True when the store on disk now holds
     /// them (also when there was nothing to commit); false, with an error line, otherwise.
+    /// While a Batch is open it commits nothing and returns true: the batch commits.
     bool Save();
     /// True when writes have been made since the last successful Save().
     bool HasUnsavedChanges() const;
+
+    /// Holds the store's Save() calls while it is open, so that several writes (each of
+    /// which saves on its own) reach the disk in one commit: a crash or kill at any moment
+    /// leaves all of them or none. Commit() ends the batch and saves once; a batch dropped
+    /// without Commit() leaves its writes uncommitted, still together, for the next Save().
+    /// Batches nest; only the outermost commits.
+    class Batch {
+    public:
+        explicit Batch(PreferenceStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        /// Ends the batch; the outermost one then saves. The result of that Save().
+        bool Commit();
+
+    private:
+        PreferenceStore* _store;
+    };
 
     /// The process-wide store at Files::PersistentDataPath()/prefs.sqlite, opened on first use.
     static PreferenceStore& Instance();
@@ -93,6 +112,7 @@ private:
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _deleteAll = nullptr;
     sqlite3_stmt* _keys = nullptr;
+    int _batches = 0;
 };
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "saves/Saves.h"
 #include "ui/manager/ClickBinding.h"
+#include "ui/shop/Shop.h"
 
 void AddRewardedCoinsButton::Reflect(engine::FieldList<AddRewardedCoinsButton>& f)
 {
@@ -29,7 +29,8 @@ void AddRewardedCoinsButton::OnClick() { AddCoins(); }
 
 void AddRewardedCoinsButton::AddCoins()
 {
-    Modules::Saves::Saves::SoftCurrency().Add(RewardedCoins());
+    Shop::Credit(RewardedCoins());
+    OnCredited.Invoke(RewardedCoins());
     if (_noThanksText) _noThanksText->SetActive(false);
     if (_continueText) _continueText->SetActive(true);
     if (_continueButton) _continueButton->SetActive(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Event.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -23,6 +24,9 @@ public:
     void OnClick();
 
     void OnEnable() override;
+
+    /// Raised with the extra coins right after a press credited them.
+    engine::Event<int> OnCredited;
 
 private:
     void AddCoins();
