@@ -9,6 +9,7 @@ namespace engine {
 namespace {
 
 bool g_quitRequested = false;
+bool g_focused = true;
 #ifdef NDEBUG
 bool g_developmentBuild = false;
 #else
@@ -33,6 +34,21 @@ void Application::ClearQuitRequest() { g_quitRequested = false; }
 Event<>& Application::QuitRequested()
 {
     static Event<> event;
+    return event;
+}
+
+bool Application::HasFocus() { return g_focused; }
+
+void Application::SetFocus(bool focused)
+{
+    if (g_focused == focused) return;
+    g_focused = focused;
+    FocusChanged().Invoke(focused);
+}
+
+Event<bool>& Application::FocusChanged()
+{
+    static Event<bool> event;
     return event;
 }
 

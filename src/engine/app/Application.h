@@ -20,6 +20,14 @@ public:
     /// Raised by the first Quit() of a request.
     static Event<>& QuitRequested();
 
+    /// Whether the game's window has the input focus; true until a front end says otherwise
+    /// (headless runs always have it).
+    static bool HasFocus();
+    /// Called by the front end when the window gains or loses the focus; raises
+    /// FocusChanged with the new state when it changed.
+    static void SetFocus(bool focused);
+    static Event<bool>& FocusChanged();
+
     /// Development builds show debug aids. Defaults to true when NDEBUG is not defined.
     static bool IsDevelopmentBuild();
     static void SetDevelopmentBuild(bool development);

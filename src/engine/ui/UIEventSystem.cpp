@@ -104,6 +104,7 @@ void SendUp(GameObject* g, const PointerEventData& d)
 }
 void SendClick(GameObject* g, const PointerEventData& d)
 {
+    if (g != nullptr) UIEventSystem::Clicked().Invoke(g);
     ExecuteEvents::Execute<IPointerClickHandler>(g, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
 }
 
@@ -223,6 +224,12 @@ bool UIEventSystem::Click(Selectable& control)
 {
     if (!control.IsInteractable()) return false;
     return Click(*control.GetGameObject());
+}
+
+Event<GameObject*>& UIEventSystem::Clicked()
+{
+    static Event<GameObject*> clicked;
+    return clicked;
 }
 
 bool UIEventSystem::ClickByName(const std::string& nameOrPath)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
 #include "engine/math/MathTypes.h"
@@ -47,6 +48,9 @@ public:
     static bool Click(Selectable& control);
     /// Click on the active object with that name or "Root/Child" path; false when absent.
     static bool ClickByName(const std::string& nameOrPath);
+    /// Raised with the object about to receive each click, by pointer or by Click (the
+    /// game's click sound listens here).
+    static Event<GameObject*>& Clicked();
 
     /// Topmost raycast target under a screen point (pixels, y up): canvases from the highest
     /// sort order down, later siblings first; skips inactive objects, disabled graphics,

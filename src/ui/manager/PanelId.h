@@ -14,6 +14,8 @@ enum class PanelId : int {
     WinPanel = 2,
     LosePanel = 3,
     ShopPanel = 4,
+    SettingsPanel = 5,
+    PausePanel = 6,
 };
 
 }  // namespace Modules::UI
@@ -28,6 +30,8 @@ template <> struct engine::EnumTraits<Modules::UI::PanelId> {
             {PanelId::WinPanel, "WinPanel"},
             {PanelId::LosePanel, "LosePanel"},
             {PanelId::ShopPanel, "ShopPanel"},
+            {PanelId::SettingsPanel, "SettingsPanel"},
+            {PanelId::PausePanel, "PausePanel"},
         };
         return names;
     }
