@@ -58,14 +58,4 @@ void GameControllers::HandleEvent(const SDL_Event& event)
     }
 }
 
-bool GameControllers::Rumble(float low, float high, int milliseconds)
-{
-    const auto strength = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 65535.0f); };
-    bool any = false;
-    for (SDL_GameController* pad : _pads) {
-        any = SDL_GameControllerRumble(pad, strength(low), strength(high), static_cast<Uint32>(std::max(0, milliseconds))) == 0 || any;
-    }
-    return any;
-}
-
 }  // namespace throng::backend

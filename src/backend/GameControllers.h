@@ -8,7 +8,8 @@ namespace throng::backend {
 
 /// The game controllers plugged in, through SDL's game-controller API: opened at start and
 /// as they are plugged in, closed as they go. Their buttons and stick reach the game as SDL
-/// controller events (SdlEventTranslator maps them); rumble goes out through here.
+/// controller events (SdlEventTranslator maps them). Rumble is SdlRumble's, which holds its
+/// own reference to each pad.
 class GameControllers {
 public:
     /// Starts SDL's game-controller subsystem and opens every pad present; without it (no
@@ -23,9 +24,6 @@ public:
     void HandleEvent(const SDL_Event& event);
     /// Pads open now.
     int Count() const { return static_cast<int>(_pads.size()); }
-    /// Shakes every pad that can: low and high are the two motors' strengths 0..1, for
-    /// milliseconds. Returns whether any pad took it.
-    bool Rumble(float low, float high, int milliseconds);
 
 private:
     void Open(int deviceIndex);

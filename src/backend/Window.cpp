@@ -47,9 +47,17 @@ bool Window::Open(const Settings& settings, std::string& error)
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    _window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                               settings.height, flags);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    ScreenRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width, settings.height};
+    if (settings.hasPosition) {
+        place.x = settings.x;
+        place.y = settings.y;
+        place = ClampToDisplays(place, DisplayAreas());
+    }
+    _window = SDL_CreateWindow(settings.title.c_str(), place.x, place.y, place.width, place.height, flags);
+    _windowed = place;
+    if (!settings.hasPosition && _window != nullptr) SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
     if (_window == nullptr) {
         error = std::string("the window could not be created (") + SDL_GetError() + ")";
         Close();
@@ -119,6 +127,42 @@ int Window::RefreshRate() const
     const int display = SDL_GetWindowDisplayIndex(_window);
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
     return mode.refresh_rate;
+}
+
+std::vector<ScreenRect> Window::DisplayAreas()
+{
+    std::vector<ScreenRect> areas;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    return areas;
+}
+
+bool Window::IsFullscreen() const
+{
+    return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::SetFullscreen(bool on)
+{
+    if (_window == nullptr || on == IsFullscreen()) return;
+    if (on) _windowed = Placement().rect;
+    SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+WindowPlacement Window::Placement() const
+{
+    WindowPlacement p;
+    p.known = _window != nullptr;
+    p.fullscreen = IsFullscreen();
+    p.rect = _windowed;
+    if (_window != nullptr && !p.fullscreen) {
+        SDL_GetWindowPosition(_window, &p.rect.x, &p.rect.y);
+        SDL_GetWindowSize(_window, &p.rect.width, &p.rect.height);
+    }
+    return p;
 }
 
 void Window::Swap()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <SDL.h>
+
+#include "backend/WindowPlacement.h"
 
 namespace throng::backend {
 
@@ -19,6 +22,13 @@ public:
         /// Allow SDL's offscreen driver when it is the only one: screenshots need no display,
         /// but an interactive window nobody can see is refused.
         bool allowOffscreen = false;
+        /// Open where the player left it (moved onto a display if it is no longer on one);
+        /// otherwise centred on the primary display.
+        bool hasPosition = false;
+        int x = 0;  // points, desktop coordinates
+        int y = 0;
+        /// Fill the display (desktop fullscreen: no mode change).
+        bool fullscreen = false;
     };
 
     Window() = default;
@@ -47,6 +57,15 @@ public:
     /// Display refresh rate in Hz, 0 when unknown.
     int RefreshRate() const;
 
+    /// Desktop fullscreen on or off; the windowed place is kept for the way back.
+    void SetFullscreen(bool on);
+    bool IsFullscreen() const;
+    void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+    /// The window's place when not fullscreen (its last one while it is), for storing.
+    WindowPlacement Placement() const;
+    /// Usable areas of the connected displays, the primary first (video must be up).
+    static std::vector<ScreenRect> DisplayAreas();
+
     /// Presents the frame drawn into the back buffer.
     void Swap();
 
@@ -55,6 +74,7 @@ private:
     SDL_GLContext _context = nullptr;
     bool _vsync = false;
     bool _videoInitialised = false;
+    ScreenRect _windowed;  // the last windowed place
 };
 
 }  // namespace throng::backend

@@ -138,7 +138,6 @@ class DevicePlay : public FreshPrefs {};
 bool PlayOneLevel(bool pad)
 {
     engine::World world(1);
-    world.AddSystem(std::make_unique<engine::UINavigation>());
     SdlInputSource input;
     world.GetInput().SetSource(&input);
     int wins = 0;

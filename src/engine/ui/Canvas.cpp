@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UINavigation.h"
 
 namespace engine {
 
@@ -45,7 +46,11 @@ bool Canvas::IsRootCanvas() const
 
 void Canvas::OnEnable()
 {
-    if (World* world = World::Current()) world->GetOrAddSystem<UIEventSystem>().RegisterCanvas(*this);
+    World* world = World::Current();
+    if (world == nullptr) return;
+    world->GetOrAddSystem<UIEventSystem>().RegisterCanvas(*this);
+    // Screens answer keys and pads as well as the pointer.
+    world->GetOrAddSystem<UINavigation>();
 }
 
 void Canvas::OnDisable()

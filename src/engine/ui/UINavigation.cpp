@@ -63,6 +63,17 @@ bool UINavigation::Submit()
     return UIEventSystem::Click(*s);
 }
 
+bool UINavigation::Back()
+{
+    const std::vector<Selectable*>& all = Candidates();
+    for (const char* name : BACK_NAMES) {
+        for (Selectable* s : all) {
+            if (s->GetGameObject()->GetName() == name) return UIEventSystem::Click(*s);
+        }
+    }
+    return false;
+}
+
 bool UINavigation::IsScreenUp(int width, int height)
 {
     UIEventSystem* ui = UIEventSystem::Current();
@@ -88,6 +99,7 @@ void UINavigation::OnFrameStart(float)
     if (input->GetPointerDown() && !_keyPress) _shown = false;
     _keyPress = false;
     if (input->GetKeyDown(KeyCode::Return)) Submit();
+    if (input->GetKeyDown(KeyCode::Escape)) Back();
     if (!IsScreenUp(input->ScreenWidth(), input->ScreenHeight())) return;
     if (input->GetKeyDown(KeyCode::Tab) || input->GetKeyDown(KeyCode::DownArrow) ||
         input->GetKeyDown(KeyCode::RightArrow)) {

@@ -12,7 +12,8 @@ class Selectable;
 
 /// Keyboard and gamepad use of the screens: one control of the screen on top has the focus,
 /// Return presses it, Tab / Down / Right move the focus on and Left moves it back (the pad's
-/// d-pad arrives as arrow keys). Game-agnostic; added to the World by the program.
+/// d-pad arrives as arrow keys), Escape presses the screen's way back (BACK_NAMES: a
+/// pause button during play, Resume on the pause screen, Back or Close elsewhere). Game-agnostic; the first Canvas adds it to the World.
 ///
 /// "The screen on top" is the topmost visible canvas with an interactable control. The
 /// keys only move the focus while a screen is up, that is while the neutral press point
@@ -23,6 +24,9 @@ public:
     /// (x from the left, y up from the bottom): low in the middle, clear of the play HUD.
     static constexpr float NEUTRAL_X = 0.5f;
     static constexpr float NEUTRAL_Y = 0.08f;
+
+    /// Names of the controls that Escape presses, in order of preference.
+    static constexpr const char* BACK_NAMES[] = {"Back", "Close", "Resume", "PauseButton", "Pause"};
 
     /// The current World's navigation, or nullptr when the program added none.
     static UINavigation* Current();
@@ -37,6 +41,8 @@ public:
     void Move(int step);
     /// Presses the focused control as a tap would; false when there is none.
     bool Submit();
+    /// Presses the screen's way back (see BACK_NAMES); false when the screen has none.
+    bool Back();
 
     /// A screen is up: the neutral press point of a width x height screen lies over UI.
     bool IsScreenUp(int width, int height);
