@@ -8,6 +8,7 @@
 #include "backend/DebugConsoleView.h"
 #include "backend/RenderHook.h"
 #include "backend/Renderer.h"
+#include "backend/SdlAudio.h"
 #include "backend/Screenshot.h"
 #include "backend/UiRenderer.h"
 #include "backend/Window.h"
@@ -34,6 +35,8 @@ GameLoop::GameLoop(Window& window, engine::World& world, Renderer& renderer, UiR
     auto hook = std::make_unique<RenderHook>([this] { Draw(); });
     _hook = hook.get();
     _world.AddSystem(std::move(hook));
+    // The World owns the sound device, so the game's sounds go before the window does.
+    _world.AddSystem(std::make_unique<SdlAudio>());
     _world.GetInput().SetSource(&_input);
 }
 
@@ -82,6 +85,11 @@ bool GameLoop::PumpEvents(bool debugConsole)
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
             SyncScreenSize();
+        }
+        // The game pauses when the player switches away.
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+            engine::Application::SetFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
         }
         if (debugConsole && e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
             (e.key.keysym.sym == SDLK_F1 || (e.key.keysym.sym == SDLK_BACKQUOTE && !keyboardCaptured))) {

@@ -41,6 +41,8 @@ void InputSystem::BeginFrame(double unscaledTime)
 
 void InputSystem::EndFrame() { ClearEdges(); }
 
+void InputSystem::DropEdges() { ClearEdges(); }
+
 void InputSystem::ClearEdges()
 {
     _pointerDown = false;

@@ -40,6 +40,9 @@ public:
     void BeginFrame(double unscaledTime);
     /// Ends the frame: pressed- and released-this-frame flags clear; held state stays.
     void EndFrame();
+    /// Forgets every press and release not yet seen, latched ones included; held state and
+    /// position stay. For input that was not the game's (a pause panel's buttons).
+    void DropEdges();
 
     /// Queue events for the next BeginFrame. Pointer coordinates: screen pixels, x right,
     /// y up from the bottom edge.
