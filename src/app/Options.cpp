@@ -74,6 +74,7 @@ std::string UsageText()
            "  --screenshot FILE   write the last frame as a PNG and exit (with --frames N,\n"
            "                      default 60)\n"
            "  --dev               debug aids of a development build (console: F1 or `)\n"
+           "  --no-interpolation  draw what the physics steps move where the last step left it\n"
            "  --autoplay          a bot plays: taps to play, steers through the level, restarts\n"
            "  --idle              with --autoplay: the bot holds the middle and never steers\n"
            "  --runs N            stop after N runs (with --autoplay)\n"
@@ -146,6 +147,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--no-interpolation") {
+            o.interpolation = false;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--idle") {

@@ -20,6 +20,7 @@ struct Options {
     int windowHeight = 960;
     std::string screenshot;  // --screenshot FILE: PNG written after the last frame
     bool dev = false;        // --dev: debug aids as in a development build
+    bool interpolation = true;  // --no-interpolation: draw moved objects where the last step left them
     bool autoplay = false;   // --autoplay: a bot taps, steers and restarts
     bool idle = false;       // --idle: the bot holds the middle and never steers
     bool checkLevels = false;  // --check-levels: every level with the bot and the idle player

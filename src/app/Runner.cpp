@@ -16,6 +16,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderScene.h"
 #include "engine/files/Files.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameManager.h"
@@ -97,6 +98,7 @@ int RunHeadless(const Options& options)
     }
 
     engine::World world(seed);
+    world.GetOrAddSystem<engine::RenderScene>().SetInterpolation(options.interpolation);
     TraceWriter* trace = nullptr;
     if (traceFile || !options.until.empty()) {
         auto owned = std::make_unique<TraceWriter>(traceFile.get());

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/debugconsole/DebugConsole.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/RenderScene.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -80,6 +81,7 @@ int RunWindow(const Options& options)
     int code = 0;
     {
         engine::World world(options.seed);
+        world.GetOrAddSystem<engine::RenderScene>().SetInterpolation(options.interpolation);
         backend::GameLoop loop(window, world, renderer, ui, console);
         // The scene wakes seeing the real screen size (canvases lay out against it).
         loop.SyncScreenSize();

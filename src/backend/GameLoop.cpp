@@ -22,7 +22,6 @@ namespace throng::backend {
 
 namespace {
 
-constexpr double CONSTANT_FRAME_TIME = 1.0 / 60.0;
 // Longest frame passed to the World: after a stall (a dragged window, a breakpoint) the game
 // takes one long step instead of a burst of catch-up steps.
 constexpr double MAX_FRAME_TIME = 0.25;
@@ -130,7 +129,7 @@ int GameLoop::Run(const Settings& settings)
         if (engine::Application::IsQuitRequested()) break;
 
         const Uint64 start = SDL_GetPerformanceCounter();
-        double dt = settings.constantFrameTime ? CONSTANT_FRAME_TIME : seconds(previous, start);
+        double dt = settings.constantFrameTime ? settings.frameTime : seconds(previous, start);
         dt = std::clamp(dt, 0.0, MAX_FRAME_TIME);
         previous = start;
 
@@ -142,7 +141,7 @@ int GameLoop::Run(const Settings& settings)
         }
         if (settings.beforeFrame) settings.beforeFrame(_world, gameTime);
         _world.Tick(static_cast<float>(dt));
-        gameTime = settings.constantFrameTime ? static_cast<double>(frame + 1) * CONSTANT_FRAME_TIME : gameTime + dt;
+        gameTime = settings.constantFrameTime ? static_cast<double>(frame + 1) * settings.frameTime : gameTime + dt;
         _ui.EndFrame();
 
         const bool last = (settings.frames >= 0 && frame + 1 >= settings.frames) || engine::Application::IsQuitRequested();

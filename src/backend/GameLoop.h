@@ -30,6 +30,8 @@ public:
         std::string screenshotPath;
         /// Tick with a constant 1/60 s instead of the measured time (repeatable pictures).
         bool constantFrameTime = false;
+        /// The constant frame time, seconds (1/120 plays a 120 Hz display's frames).
+        double frameTime = 1.0 / 60.0;
         /// The debug console may be opened (development builds, --dev).
         bool debugConsole = false;
         /// Called before each tick with the game time of the frame about to run (seconds

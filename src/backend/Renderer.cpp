@@ -12,11 +12,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Matrix.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/vcam/CameraBrain.h"
+#include "engine/vcam/VirtualCamera.h"
 
 namespace throng::backend {
 
@@ -36,6 +39,28 @@ engine::Camera* FindCamera(const engine::RenderScene& scene)
         if (c->IsActiveAndEnabled()) return c;
     }
     return nullptr;
+}
+
+// The camera's world matrix to draw with. The brain places the main camera every frame from
+// the live virtual camera, which the game moves in its fixed steps: the camera is drawn
+// shifted by how far the virtual camera's drawn pose lies from its live one, which keeps the
+// brain's noise. A camera without a brain is drawn from its own pose.
+glm::mat4 DrawnCameraMatrix(engine::RenderScene& scene, const engine::Camera& camera)
+{
+    const engine::Transform& own = *camera.GetTransform();
+    const auto* brain = camera.GetComponent<engine::CameraBrain>();
+    const engine::VirtualCamera* live = brain != nullptr ? brain->ActiveVirtualCamera() : nullptr;
+    glm::mat4 blended;
+    if (live == nullptr) {
+        scene.Track(own);
+        return scene.DrawMatrix(own, blended);
+    }
+    const engine::Transform& followed = *live->GetTransform();
+    scene.Track(followed);
+    const glm::mat4& drawn = scene.DrawMatrix(followed, blended);
+    const glm::mat4& now = followed.LocalToWorldMatrix();
+    if (&drawn == &now) return own.LocalToWorldMatrix();
+    return drawn * glm::affineInverse(now) * own.LocalToWorldMatrix();
 }
 
 // Grows a stream buffer to hold bytes and orphans the old storage, so the driver never
@@ -170,14 +195,18 @@ void Renderer::Render(int width, int height)
     glm::mat4 view(1.0f);
     glm::mat4 projection(1.0f);
     glm::vec3 forward(0.0f, 0.0f, 1.0f);
+    glm::mat4 culling(1.0f);
     if (camera != nullptr) {
-        const engine::Transform* t = camera->GetTransform();
-        view = camera->WorldToCameraMatrix();
+        const glm::mat4 drawn = DrawnCameraMatrix(*scene, *camera);
+        const glm::vec3 position(drawn[3]);
+        const glm::quat rotation = glm::normalize(glm::quat_cast(glm::mat3(drawn)));
+        view = engine::Matrix::WorldToCamera(position, rotation);
         projection = camera->ProjectionMatrix();
-        _cameraPosition = t->GetPosition();
-        forward = t->Forward();
-        _cameraRight = t->Right();
-        _cameraUp = t->Up();
+        culling = camera->HasCustomCullingMatrix() ? camera->CullingMatrix() : projection * view;
+        _cameraPosition = position;
+        forward = rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+        _cameraRight = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+        _cameraUp = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
         const float far = camera->GetFarClipPlane();
         _fog = glm::vec2(std::min(far * 0.45f, 45.0f), std::min(far * 0.98f, 160.0f));
     } else {
@@ -207,7 +236,7 @@ void Renderer::Render(int width, int height)
 
     const float pixelsPerUnit =
         static_cast<float>(height) / (2.0f * std::tan(glm::radians(camera->GetFieldOfView()) * 0.5f));
-    _batcher.Gather(*scene, camera->CullingMatrix(), _cameraPosition, forward, pixelsPerUnit);
+    _batcher.Gather(*scene, culling, _cameraPosition, forward, pixelsPerUnit);
     _stats.instances = _batcher.InstanceCount();
     _stats.characters = _batcher.CharacterCount();
     UploadInstances();
@@ -510,7 +539,8 @@ void Renderer::DrawTexts(const engine::RenderScene& scene)
     for (const engine::TextMesh* text : scene.TextMeshes()) {
         if (!text->IsActiveAndEnabled() || text->GetText().empty()) continue;
         const std::string& s = text->GetText();
-        const glm::mat4& model = text->GetTransform()->LocalToWorldMatrix();
+        glm::mat4 blended;
+        const glm::mat4& model = scene.DrawMatrix(*text, blended);
         const float scale = text->GetCharacterSize() / size;
         const engine::Color c = text->GetColor();
         const glm::vec4 color(c.r, c.g, c.b, c.a);

@@ -107,12 +107,13 @@ void SceneBatcher::Gather(const engine::RenderScene& scene, const glm::mat4& cul
 {
     Clear();
     const std::array<glm::vec4, 6> planes = FrustumPlanes(cullingMatrix);
+    glm::mat4 blended;  // where a pose between two fixed steps is made
 
     for (std::size_t kind = 0; kind < engine::PRIMITIVE_MESH_COUNT; ++kind) {
         const auto mesh = static_cast<PrimitiveMesh>(kind);
         for (const engine::MeshRenderer* r : scene.MeshRenderers(mesh)) {
             if (!r->IsVisible()) continue;
-            const glm::mat4& model = r->GetTransform()->LocalToWorldMatrix();
+            const glm::mat4& model = scene.DrawMatrix(*r, blended);
             if (!SphereInFrustum(planes, BoundingSphere(model))) {
                 ++_culled;
                 continue;
@@ -126,7 +127,7 @@ void SceneBatcher::Gather(const engine::RenderScene& scene, const glm::mat4& cul
     std::array<glm::mat4, engine::HUMANOID_BONE_COUNT> segments;
     for (const engine::SkinnedMeshRenderer* r : scene.SkinnedMeshRenderers()) {
         if (!r->IsVisible()) continue;
-        const glm::mat4& world = r->GetTransform()->LocalToWorldMatrix();
+        const glm::mat4& world = scene.DrawMatrix(*r, blended);
         // The body stands HEIGHT tall on its origin; a ball around its middle holds any pose.
         const glm::vec4 centre = world * glm::vec4(0.0f, 0.5f * HumanoidRig::HEIGHT, 0.0f, 1.0f);
         const glm::vec4 bounds = BoundingSphere(world, 0.8f * HumanoidRig::HEIGHT);

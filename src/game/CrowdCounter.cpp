@@ -12,8 +12,10 @@ void CrowdCounter::Reflect(engine::FieldList<CrowdCounter>& f)
     f.Field("_text", &CrowdCounter::_text).Field("_height", &CrowdCounter::_height);
 }
 
-void CrowdCounter::LateUpdate()
+void CrowdCounter::FixedUpdate()
 {
+    // Placed in the fixed step, where the members move, so that it is drawn blended between
+    // steps with them rather than jumping on the frames that run a step.
     glm::vec3 sum(0.0f);
     int count = 0;
     for (const auto& ref : GameManager::PlayersGame) {
@@ -23,6 +25,12 @@ void CrowdCounter::LateUpdate()
         }
     }
     if (count > 0) GetTransform()->SetPosition(sum / static_cast<float>(count) + glm::vec3(0.0f, _height, 0.0f));
+}
+
+void CrowdCounter::LateUpdate()
+{
+    int count = 0;
+    for (const auto& ref : GameManager::PlayersGame) count += ref ? 1 : 0;
     if (count == _shown || !_text) return;
     _shown = count;
     // Rewritten only when the count changes, so a steady crowd costs no string work.

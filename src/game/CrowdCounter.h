@@ -13,6 +13,7 @@ class TextMesh;
 class CrowdCounter : public engine::Component {
     THRONG_COMPONENT(CrowdCounter)
 public:
+    void FixedUpdate() override;
     void LateUpdate() override;
     int Shown() const { return _shown; }
 

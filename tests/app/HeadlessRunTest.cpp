@@ -317,3 +317,64 @@ TEST_F(HeadlessRun, PickupMovesSleepersIntoTheCrowd)
     EXPECT_EQ((*at)["live"].get<int>() + (*at)["dead"].get<int>(),
               (*before)["live"].get<int>() + (*before)["dead"].get<int>() + added);
 }
+
+// The press on the start screen starts the run and, held, keeps the crowd running: no second
+// press is needed, and the crowd does not step sideways as it sets off.
+TEST_F(HeadlessRun, APressHeldFromTheStartScreenRunsTheCrowd)
+{
+    Write("press.jsonl", "{\"t\":1.0,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
+                         "{\"t\":1.05,\"pointer\":\"up\"}\n"
+                         "{\"t\":1.5,\"pointer\":\"down\",\"x\":700,\"y\":1500}\n");
+    throng::Options o = Headless();
+    o.script = Path("press.jsonl");
+    o.trace = Path("trace.jsonl");
+    o.level = 1;
+    o.seconds = 4.0;
+    ASSERT_EQ(Run(o), 0);
+
+    const std::vector<json> trace = Lines(o.trace);
+    const auto start = Events(trace, "start");
+    ASSERT_EQ(start.size(), 1u);
+    EXPECT_NEAR(start[0]["t"].get<double>(), 1.5, 0.05);
+    const json* last = nullptr;
+    for (const json& r : trace) {
+        if (r.contains("event") || !r.contains("target")) continue;
+        EXPECT_NEAR(r["target"].get<double>(), 0.0, 1e-6) << r.dump();
+        last = &r;
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ((*last)["state"], "Move");
+    EXPECT_GT((*last)["leader"][2].get<double>(), 3.0);
+}
+
+// Drawing between the physics steps only reads poses: the same bot run with it on and off
+// writes the same trace and the same recording, byte for byte.
+TEST_F(HeadlessRun, InterpolationLeavesTracesAndRecordingsAsTheyWere)
+{
+    std::string traces[2];
+    std::string records[2];
+    for (int on = 0; on < 2; ++on) {
+        const std::string dir = Path(on ? "on" : "off");
+        std::filesystem::create_directories(dir);
+        engine::Files::SetPersistentDataPath(dir);
+        engine::PreferenceStore::ResetInstance();
+        Modules::Saves::Saves::ResetForTests();
+        throng::Options o = Headless();
+        o.dataDir = dir;
+        o.autoplay = true;
+        o.runs = 1;
+        o.seed = 5;
+        o.hasSeed = true;
+        o.interpolation = on == 1;
+        o.record = dir + "/run.jsonl";
+        o.trace = dir + "/trace.jsonl";
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(Run(o), 0);
+        testing::internal::GetCapturedStdout();
+        traces[on] = Read(o.trace);
+        records[on] = Read(o.record);
+    }
+    EXPECT_GT(traces[0].size(), 10000u);
+    EXPECT_TRUE(traces[0] == traces[1]) << "the trace changed with interpolation on";
+    EXPECT_TRUE(records[0] == records[1]) << "the recording changed with interpolation on";
+}

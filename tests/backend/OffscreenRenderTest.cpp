@@ -18,6 +18,12 @@
 #include "engine/core/World.h"
 #include "engine/debugconsole/DebugConsole.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/vcam/VirtualCamera.h"
+#include "crowd/Player.h"
+#include "crowd/PlayerSystem.h"
+#include "game/GameManager.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -218,4 +224,100 @@ TEST_F(OffscreenWindow, APressOnTheOpenConsoleStaysOutOfTheGame)
     EXPECT_TRUE(input.GetPointer());
     finger(SDL_FINGERUP, 3, 0.5f, 0.2f);
     Run(1, true);
+}
+
+namespace {
+
+// Frame-to-frame advance along the track, drawn, of the leader and of the camera.
+struct Advance {
+    std::vector<float> leader;
+    std::vector<float> camera;
+    std::vector<float> member;  // the first member of the crowd
+};
+
+}  // namespace
+
+// What the fixed steps (50 a second) move is drawn between its last two steps, so that a run
+// looks even whatever the refresh rate: frame after frame, the leader and the camera that
+// follows it advance by the same distance. Without the blend a 60 Hz display shows one
+// frame in six the same as the frame before.
+TEST_F(OffscreenWindow, ARunAdvancesInEvenStepsAt120And60FramesASecond)
+{
+    struct Case {
+        double frameTime;
+        bool interpolation;
+    };
+    for (const Case c : {Case{1.0 / 120.0, true}, Case{1.0 / 60.0, true}, Case{1.0 / 60.0, false}}) {
+        SCOPED_TRACE(testing::Message() << 1.0 / c.frameTime << " fps, interpolation " << c.interpolation);
+        loop.reset();
+        world.reset();
+        world = std::make_unique<engine::World>(1);
+        loop = std::make_unique<GameLoop>(window, *world, renderer, ui, console);
+        loop->SyncScreenSize();
+        world->GetOrAddSystem<engine::RenderScene>().SetInterpolation(c.interpolation);
+        GameManager::OverrideFirstLevel(0);
+        ASSERT_NE(throng::LoadSceneFile("scenes/game.json"), nullptr);
+
+        Advance advance;
+        glm::vec2 last(0.0f);
+        float lastMember = 0.0f;
+        GameLoop::Settings s;
+        s.constantFrameTime = true;
+        s.frameTime = c.frameTime;
+        s.frames = static_cast<long long>(std::lround(3.2 / c.frameTime));
+        s.beforeFrame = [&](engine::World& w, double time) {
+            engine::RenderScene& scene = w.GetOrAddSystem<engine::RenderScene>();
+            // The press on the start screen starts the run; held, it keeps it going.
+            if (std::abs(time - 0.5) < 0.5 * c.frameTime) w.GetInput().PushPointerDown(135.0f, 100.0f);
+            auto* leader = engine::FindObjectOfType<PlayerSystem>();
+            if (leader == nullptr) return;
+            scene.Track(*leader->GetTransform());
+            glm::mat4 blended;
+            // What the frame before this one drew.
+            // The virtual camera as the renderer draws it, before the brain adds any shake.
+            auto* vcam = engine::FindObjectOfType<engine::VirtualCamera>();
+            if (vcam == nullptr) return;
+            const glm::vec2 now(scene.DrawMatrix(*leader->GetTransform(), blended)[3].z,
+                                scene.DrawMatrix(*vcam->GetTransform(), blended)[3].z);
+            Player* member = GameManager::PlayersGame.empty() ? nullptr : GameManager::PlayersGame.front().Get();
+            auto* body = member != nullptr ? member->GetComponentInChildren<engine::SkinnedMeshRenderer>() : nullptr;
+            const float memberZ = body != nullptr ? scene.DrawMatrix(static_cast<const engine::Renderer&>(*body), blended)[3].z : 0.0f;
+            if (time > 2.2) {
+                advance.leader.push_back(now.x - last.x);
+                advance.camera.push_back(now.y - last.y);
+                advance.member.push_back(memberZ - lastMember);
+            }
+            last = now;
+            lastMember = memberZ;
+        };
+        ASSERT_EQ(loop->Run(s), 0);
+
+        for (const std::vector<float>* steps : {&advance.leader, &advance.camera}) {
+            ASSERT_GT(steps->size(), 50u);
+            double mean = 0.0;
+            for (float d : *steps) mean += d;
+            mean /= static_cast<double>(steps->size());
+            EXPECT_GT(mean, 0.02) << "the run goes on";
+            int still = 0;
+            int uneven = 0;
+            for (float d : *steps) {
+                still += d <= 0.0f ? 1 : 0;
+                uneven += std::abs(d - mean) > 0.1 * mean ? 1 : 0;
+            }
+            if (c.interpolation) {
+                EXPECT_EQ(still, 0) << (steps == &advance.leader ? "leader" : "camera");
+                EXPECT_EQ(uneven, 0) << (steps == &advance.leader ? "leader" : "camera");
+            } else {
+                EXPECT_GT(still, 5) << "the fault the blend mends shows without it";
+            }
+        }
+        // Members are pulled and jostled, so their pace varies, but they too move every frame.
+        int memberStill = 0;
+        for (float d : advance.member) memberStill += d <= 0.0f ? 1 : 0;
+        if (c.interpolation) {
+            EXPECT_EQ(memberStill, 0);
+        } else {
+            EXPECT_GT(memberStill, 5);
+        }
+    }
 }

@@ -187,3 +187,31 @@ TEST_F(Leader, DeathWhileNormalIsIgnored)
     EXPECT_EQ(GameManager::PlayersGame.size(), 1u);
     EXPECT_TRUE(leader->DeathPlayerList().empty());
 }
+
+TEST(LeaderAtSixtyFrames, APressInAnyFrameOfTheCycleStartsTheDragWithoutASidewaysJump)
+{
+    // The usual start: a tap, then press and hold elsewhere. At 60 frames a second one frame
+    // in six runs no physics step; wherever the hold's press falls, the first held step must
+    // measure the drag from the press, not from where the tap let go.
+    for (int phase = 0; phase < 6; ++phase) {
+        SCOPED_TRACE(phase);
+        SceneTest t;
+        PlayerSystem* leader = t.SpawnLeader();
+        const auto frame = [&t](int n) {
+            for (int i = 0; i < n; ++i) t.world.Tick(1.0f / 60.0f);
+        };
+        frame(1);
+        leader->SetState(State::Move);
+        t.Press(300);
+        frame(2);
+        t.Release();
+        frame(6 + phase);
+        t.Press(700);
+        frame(2);
+        EXPECT_NEAR(leader->TargetX(), 0.0f, 1e-6f);
+        frame(30);
+        EXPECT_NEAR(leader->TargetX(), 0.0f, 1e-6f);
+        EXPECT_NEAR(leader->GetTransform()->GetPosition().x, 0.0f, 1e-6f);
+        EXPECT_GT(leader->GetTransform()->GetPosition().z, 0.3f);
+    }
+}

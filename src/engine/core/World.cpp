@@ -76,10 +76,15 @@ void World::Tick(float frameDt)
         t.fixedTime += t.fixedDeltaTime;
         ++t.fixedStepCount;
         t.deltaTime = t.fixedDeltaTime;
+        _input.BeginFixedStep();
+        for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFixedStepBegin();
         RunStarts();
         RunHook(&Component::FixedUpdate, Component::HOOK_FIXED_UPDATE);
         for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFixedStep(t.fixedDeltaTime);
         ResumeRoutines(RoutineWait::FixedStep);
+        // The step is over: its poses are final and its presses have been seen.
+        for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFixedStepEnd();
+        _input.EndFixedStep();
     }
     t.inFixedStep = false;
 

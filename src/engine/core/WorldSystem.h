@@ -11,6 +11,10 @@ public:
     virtual void OnFrameStart(float /*deltaTime*/) {}
     /// Inside each fixed step, after every FixedUpdate (physics steps and reports contacts).
     virtual void OnFixedStep(float /*fixedDeltaTime*/) {}
+    /// At the start of each fixed step, before its FixedUpdates.
+    virtual void OnFixedStepBegin() {}
+    /// At the end of each fixed step, after its contacts and fixed-step routines.
+    virtual void OnFixedStepEnd() {}
     /// After LateUpdate, in ascending Order() (animators, then the camera brain).
     virtual void OnLateFrame(float /*deltaTime*/) {}
     /// Drawing; only the backend's renderer does anything here.

@@ -41,7 +41,21 @@ void InputSystem::BeginFrame(double unscaledTime)
 
 void InputSystem::EndFrame() { ClearEdges(); }
 
-void InputSystem::DropEdges() { ClearEdges(); }
+void InputSystem::EndFixedStep()
+{
+    _inFixedStep = false;
+    _fixedPointerDown = false;
+    _fixedPointerUp = false;
+    _fixedKeys.fill(0);
+}
+
+void InputSystem::DropEdges()
+{
+    ClearEdges();
+    _fixedPointerDown = false;
+    _fixedPointerUp = false;
+    _fixedKeys.fill(0);
+}
 
 void InputSystem::ClearEdges()
 {
@@ -70,14 +84,14 @@ void InputSystem::Apply(const InputEvent& event)
     case InputEventType::PointerDown:
         _pointerPosition = {event.x, event.y};
         // A second down without an up (a lost release) is only a move: no new press edge.
-        if (!_pointerHeld) _pointerDown = true;
+        if (!_pointerHeld) _pointerDown = _fixedPointerDown = true;
         _pointerHeld = true;
         break;
     case InputEventType::PointerMove:
         _pointerPosition = {event.x, event.y};
         break;
     case InputEventType::PointerUp:
-        if (_pointerHeld) _pointerUp = true;
+        if (_pointerHeld) _pointerUp = _fixedPointerUp = true;
         _pointerHeld = false;
         break;
     case InputEventType::TouchCount:
@@ -88,12 +102,15 @@ void InputSystem::Apply(const InputEvent& event)
         const int index = static_cast<int>(event.key);
         if (index <= 0 || index >= KEY_CODE_COUNT) break;
         std::uint8_t& flags = _keys[static_cast<std::size_t>(index)];
+        std::uint8_t& latched = _fixedKeys[static_cast<std::size_t>(index)];
         if (event.type == InputEventType::KeyDown) {
-            if ((flags & HELD) == 0) flags |= DOWN;
-            flags |= HELD;
+            const std::uint8_t edge = (flags & HELD) == 0 ? DOWN : 0;
+            flags |= static_cast<std::uint8_t>(HELD | edge);
+            latched |= edge;
         } else {
-            if ((flags & HELD) != 0) flags |= UP;
-            flags &= static_cast<std::uint8_t>(~HELD);
+            const std::uint8_t edge = (flags & HELD) != 0 ? UP : 0;
+            flags = static_cast<std::uint8_t>((flags & ~HELD) | edge);
+            latched |= edge;
         }
         break;
     }
@@ -104,7 +121,8 @@ std::uint8_t InputSystem::KeyFlags(KeyCode key) const
 {
     const int index = static_cast<int>(key);
     if (index <= 0 || index >= KEY_CODE_COUNT) return 0;
-    return _keys[static_cast<std::size_t>(index)];
+    const std::size_t i = static_cast<std::size_t>(index);
+    return _inFixedStep ? static_cast<std::uint8_t>((_keys[i] & HELD) | _fixedKeys[i]) : _keys[i];
 }
 
 void InputSystem::SetScreenSize(int width, int height)

@@ -14,8 +14,13 @@ class InputSource;
 
 /// The input state of one frame: the primary pointer, the touch count, the keys and the
 /// screen size. Events (pushed directly or by the source) are applied in order at the start
-/// of the next frame; from then until the frame ends every read sees the same state, so all
-/// fixed steps of a frame agree on a press.
+/// of the next frame. Held state and position read the same everywhere in a frame; the
+/// pressed and released edges have two views:
+/// - outside fixed steps (Update, UI routing, drawing) an edge is true for the frame it
+///   happened in;
+/// - inside a fixed step an edge is latched from the frame it happened in until the end of
+///   the first fixed step that follows, so code reading input in FixedUpdate sees every
+///   press and release exactly once, whether its frame ran no fixed step or several.
 class InputSystem {
 public:
     static constexpr int DEFAULT_SCREEN_WIDTH = 1080;
@@ -39,7 +44,12 @@ public:
     /// and applies every pending event in order. unscaledTime is in seconds.
     void BeginFrame(double unscaledTime);
     /// Ends the frame: pressed- and released-this-frame flags clear; held state stays.
+    /// Edges that no fixed step has seen yet stay latched for the next one.
     void EndFrame();
+    /// Around each fixed step (the World calls these): inside, edges read the latched view;
+    /// the end of a step drops the edges it has seen.
+    void BeginFixedStep() { _inFixedStep = true; }
+    void EndFixedStep();
     /// Forgets every press and release not yet seen, latched ones included; held state and
     /// position stay. For input that was not the game's (a pause panel's buttons).
     void DropEdges();
@@ -54,12 +64,13 @@ public:
     void PushKeyUp(KeyCode key);
     void Push(const InputEvent& event);
 
-    /// Primary pointer went down this frame (also true if it went up again in the same frame).
-    bool GetPointerDown() const { return _pointerDown; }
+    /// Primary pointer went down this frame, or inside a fixed step since the last fixed step
+    /// (also true if it went up again since).
+    bool GetPointerDown() const { return _inFixedStep ? _fixedPointerDown : _pointerDown; }
     /// Primary pointer is down after this frame's events.
     bool GetPointer() const { return _pointerHeld; }
-    /// Primary pointer went up this frame.
-    bool GetPointerUp() const { return _pointerUp; }
+    /// Primary pointer went up this frame, or inside a fixed step since the last fixed step.
+    bool GetPointerUp() const { return _inFixedStep ? _fixedPointerUp : _pointerUp; }
     /// Last known primary pointer position in screen pixels (kept after release).
     Vector2 PointerPosition() const { return _pointerPosition; }
     /// Fingers on the screen after this frame's events.
@@ -92,9 +103,14 @@ private:
     bool _pointerDown = false;
     bool _pointerHeld = false;
     bool _pointerUp = false;
+    bool _fixedPointerDown = false;
+    bool _fixedPointerUp = false;
+    bool _inFixedStep = false;
     Vector2 _pointerPosition{0.0f, 0.0f};
     int _touchCount = 0;
     std::array<std::uint8_t, KEY_CODE_COUNT> _keys{};
+    // DOWN and UP bits not yet seen by a fixed step.
+    std::array<std::uint8_t, KEY_CODE_COUNT> _fixedKeys{};
     int _screenWidth = DEFAULT_SCREEN_WIDTH;
     int _screenHeight = DEFAULT_SCREEN_HEIGHT;
     double _frameTime = 0.0;

@@ -1,6 +1,9 @@
 #include "engine/render/RenderScene.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -50,6 +53,81 @@ void RenderScene::OnRender()
         Camera* c = _cameras.Items()[i];
         c->OnPreCull.Invoke(*c);
     }
+}
+
+template <class F> void RenderScene::ForEachPose(F&& f)
+{
+    for (auto& list : _meshes) {
+        for (MeshRenderer* r : list.Items()) f(r->DrawPose(), *r->GetTransform());
+    }
+    for (SkinnedMeshRenderer* r : _skinned.Items()) f(r->DrawPose(), *r->GetTransform());
+    for (TextMesh* t : _texts.Items()) f(t->DrawPose(), *t->GetTransform());
+    for (Tracked& t : _tracked) {
+        if (t.transform) f(t.pose, *t.transform);
+    }
+}
+
+void RenderScene::OnFixedStepBegin()
+{
+    World* w = World::Current();
+    if (!_interpolation || w == nullptr) return;
+    std::erase_if(_tracked, [](const Tracked& t) { return !t.transform; });
+    const long long step = w->GetTime().fixedStepCount;
+    ForEachPose([step](InterpolatedPose& pose, const Transform& t) { pose.BeginStep(t, step); });
+}
+
+void RenderScene::OnFixedStepEnd()
+{
+    World* w = World::Current();
+    if (!_interpolation || w == nullptr) return;
+    const long long step = w->GetTime().fixedStepCount;
+    ForEachPose([step](InterpolatedPose& pose, const Transform& t) { pose.EndStep(t, step); });
+}
+
+float RenderScene::InterpolationFraction() const
+{
+    World* w = World::Current();
+    if (!_interpolation || w == nullptr) return 0.0f;
+    const TimeState& t = w->GetTime();
+    if (!(t.fixedDeltaTime > 0.0f)) return 0.0f;
+    return std::clamp(static_cast<float>((t.time - t.fixedTime) / t.fixedDeltaTime), 0.0f, 1.0f);
+}
+
+namespace {
+
+const glm::mat4& Draw(const InterpolatedPose& pose, const Transform& t, bool on, float fraction, glm::mat4& blended)
+{
+    World* w = World::Current();
+    if (!on || w == nullptr) return t.LocalToWorldMatrix();
+    return pose.DrawMatrix(t, w->GetTime().fixedStepCount, fraction, blended);
+}
+
+}  // namespace
+
+const glm::mat4& RenderScene::DrawMatrix(const Renderer& r, glm::mat4& blended) const
+{
+    return Draw(r.DrawPose(), *r.GetTransform(), _interpolation, InterpolationFraction(), blended);
+}
+
+const glm::mat4& RenderScene::DrawMatrix(const TextMesh& t, glm::mat4& blended) const
+{
+    return Draw(t.DrawPose(), *t.GetTransform(), _interpolation, InterpolationFraction(), blended);
+}
+
+void RenderScene::Track(const Transform& t)
+{
+    for (const Tracked& k : _tracked) {
+        if (k.transform.Get() == &t) return;
+    }
+    _tracked.push_back(Tracked{Ref<Transform>(const_cast<Transform*>(&t)), InterpolatedPose{}});
+}
+
+const glm::mat4& RenderScene::DrawMatrix(const Transform& t, glm::mat4& blended) const
+{
+    for (const Tracked& k : _tracked) {
+        if (k.transform.Get() == &t) return Draw(k.pose, t, _interpolation, InterpolationFraction(), blended);
+    }
+    return t.LocalToWorldMatrix();
 }
 
 void RenderScene::Add(MeshRenderer* r)

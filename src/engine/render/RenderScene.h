@@ -3,8 +3,11 @@
 #include <array>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
+#include "engine/render/InterpolatedPose.h"
 #include "engine/render/LiveList.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/PropertyTable.h"
@@ -15,14 +18,22 @@ class Camera;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
+class Renderer;
 class SkinnedMeshRenderer;
 class TextMesh;
+class Transform;
 class TrailRenderer;
 
 /// What there is to draw in the current World: registries of the enabled render components
 /// (kept up to date as they are enabled and disabled, so the backend gathers a frame
 /// without searching or allocating), the global shader floats, and the per-frame
 /// simulation of particles and trails (Order 300: after the animators and the camera brain).
+///
+/// Interpolation: around every fixed step it records how the step moved each drawn object
+/// (and each tracked transform), so that the backend draws what the fixed step moves part of
+/// the way along its last step, by the frame's leftover fraction of a step (InterpolatedPose).
+/// Motion is then even at any refresh rate, one fixed step behind the simulation; what moves
+/// outside the fixed steps is drawn as it is. The simulation never reads these poses.
 class RenderScene final : public WorldSystem {
 public:
     static constexpr int ORDER = 300;
@@ -37,6 +48,24 @@ public:
     void OnLateFrame(float deltaTime) override;
     /// Raises every enabled camera's OnPreCull before the backend draws.
     void OnRender() override;
+    /// Record the poses before and after each step (see Interpolation above).
+    void OnFixedStepBegin() override;
+    void OnFixedStepEnd() override;
+
+    /// Interpolation on (the default) or off: off draws every object where it is now.
+    void SetInterpolation(bool on) { _interpolation = on; }
+    bool GetInterpolation() const { return _interpolation; }
+    /// How far this frame is past the last fixed step, in steps: 0..1 (0 with it off).
+    float InterpolationFraction() const;
+    /// The world matrix to draw r's object with this frame; blended is the storage for a
+    /// blend (see InterpolatedPose::DrawMatrix).
+    const glm::mat4& DrawMatrix(const Renderer& r, glm::mat4& blended) const;
+    const glm::mat4& DrawMatrix(const TextMesh& t, glm::mat4& blended) const;
+    /// Records t at every fixed step from now on as long as it lives (for what is drawn from a
+    /// transform without a renderer on it, such as the virtual camera). Tracking twice is once.
+    void Track(const Transform& t);
+    /// t's draw matrix if it is tracked, else its live matrix.
+    const glm::mat4& DrawMatrix(const Transform& t, glm::mat4& blended) const;
 
     /// Enabled mesh renderers of one mesh kind (their objects active), in no fixed order.
     const std::vector<MeshRenderer*>& MeshRenderers(PrimitiveMesh mesh) const
@@ -81,6 +110,13 @@ private:
     LiveList<Light> _lights{true};
     PropertyTable _globals;
     std::vector<Ref<ParticleSystem>> _finished;
+    struct Tracked {
+        Ref<Transform> transform;
+        InterpolatedPose pose;
+    };
+    std::vector<Tracked> _tracked;
+    template <class F> void ForEachPose(F&& f);
+    bool _interpolation = true;
 };
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 
 namespace engine {
 
-void Button::Reflect(FieldList<Button>& f) { f.Field("interactable", &Button::_interactable); }
+void Button::Reflect(FieldList<Button>& f)
+{
+    f.Field("interactable", &Button::_interactable).Field("fireOnPress", &Button::_fireOnPress);
+}
 
 bool Button::Press()
 {
@@ -11,7 +14,16 @@ bool Button::Press()
     return true;
 }
 
-void Button::OnPointerClick(const PointerEventData&) { Press(); }
+void Button::OnPointerDown(const PointerEventData& eventData)
+{
+    Selectable::OnPointerDown(eventData);
+    if (_fireOnPress) Press();
+}
+
+void Button::OnPointerClick(const PointerEventData&)
+{
+    if (!_fireOnPress) Press();
+}
 
 }  // namespace engine
 

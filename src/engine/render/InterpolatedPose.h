@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Transform;
+
+/// How the last fixed step moved a drawn object, so that a frame falling between two steps
+/// can draw it part of the way along that motion instead of showing the same pose twice.
+/// Only the renderer reads it; the simulation never does.
+///
+/// The pose is taken at the start and at the end of every step, so what moves the object
+/// outside the steps (Update turning a runner to face where it goes, an animator posing a
+/// body) is kept as it is now, and only the step's own motion is blended: the object is
+/// drawn where it is, moved back by the part of the last step's motion that the frame has
+/// not reached yet. Motion is then even at any refresh rate, one step behind the simulation.
+class InterpolatedPose {
+public:
+    /// One step moving farther than this (units) is a teleport (a spawn, a restart, a snap,
+    /// a pooled object taken up elsewhere) and is drawn where it landed, never smeared.
+    static constexpr float TELEPORT_DISTANCE = 2.0f;
+
+    /// At the start and the end of fixed step `step`. Cheap for a transform that did not move
+    /// since the last call: a version compare.
+    void BeginStep(const Transform& t, long long step);
+    void EndStep(const Transform& t, long long step);
+    /// The matrix to draw t with, `fraction` (0..1) of the way through the motion that step
+    /// lastStep made. The live matrix when that step did not move it, when it was not recorded
+    /// over the whole step (new, or enabled again) and when it teleported; blended is the
+    /// storage the result is written to otherwise.
+    const glm::mat4& DrawMatrix(const Transform& t, long long lastStep, float fraction, glm::mat4& blended) const;
+
+    /// The blend of two affine matrices without shear: positions and scales linear, rotations
+    /// along the shorter arc.
+    static glm::mat4 Blend(const glm::mat4& from, const glm::mat4& to, float fraction);
+
+private:
+    glm::mat4 _before{1.0f};
+    glm::mat4 _after{1.0f};
+    std::uint32_t _beforeVersion = 0;
+    std::uint32_t _afterVersion = 0;
+    long long _beginStep = -2;
+    long long _movedStep = -2;  // the last step that moved it
+};
+
+}  // namespace engine
