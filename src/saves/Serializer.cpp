@@ -1,5 +1,7 @@
 #include "saves/Serializer.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -33,18 +35,16 @@ std::uint64_t GetLE(std::string_view bytes, std::size_t at, int size)
     return v;
 }
 
-// A type name read from a damaged file may hold any bytes; keep the log line readable.
-std::string Printable(std::string_view text)
-{
-    std::string out;
-    for (const char c : text.substr(0, 80)) out.push_back(c >= 0x20 && c < 0x7f ? c : '?');
-    if (text.size() > 80) out += "...";
-    return out;
-}
-
 }  // namespace
 
-void Serializer::Delete(const std::string& filename) { Files::Delete(GetPath(filename)); }
+void Serializer::Delete(const std::string& filename)
+{
+    // Like a refused load, a file that will not go is information: the caller carries on.
+    const std::string path = GetPath(filename);
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
+        Log::Info("Serializer: '" + path + "' not deleted: " + std::strerror(errno));
+    }
+}
 
 bool Serializer::IsFileExist(const std::string& filename) { return Files::Exists(GetPath(filename)); }
 
@@ -123,11 +123,8 @@ bool Serializer::Unframe(std::string_view bytes, std::string_view typeName, std:
         LogUnreadable(source, "damaged (checksum mismatch)");
         return false;
     }
-    const std::string_view recorded = bytes.substr(PREFIX_SIZE, nameSize);
-    if (recorded != typeName) {
-        LogUnreadable(source, "holds a '" + Printable(recorded) + "', not a '" + Printable(typeName) + "'");
-        return false;
-    }
+    // Asking for one type where another was saved is an answer, not a fault: none, quietly.
+    if (bytes.substr(PREFIX_SIZE, nameSize) != typeName) return false;
     payload = bytes.substr(headerSize);
     return true;
 }
@@ -165,7 +162,7 @@ void Serializer::LogSaveFailure(const std::string& filename, std::string_view wh
 
 void Serializer::LogUnreadable(std::string_view source, std::string_view what)
 {
-    Log::Warning("Serializer: '" + std::string(source) + "' not loaded: " + std::string(what));
+    Log::Info("Serializer: '" + std::string(source) + "' not loaded: " + std::string(what));
 }
 
 }  // namespace Modules::Saves

@@ -22,8 +22,9 @@ namespace Modules::Saves {
 ///   type name (n bytes), payload length (u64), FNV-1a 64 checksum of every byte of the file
 ///   but the checksum itself (u64), then the payload.
 /// Save replaces the file atomically, so a crash leaves the old or the new file. Load refuses
-/// (with one Warning line naming the file) a foreign, truncated, damaged or other-type file
-/// and never allocates more than the file's real size for it.
+/// a foreign, truncated or damaged file with one Info line naming the file (a refused load is
+/// no fault of the game's, so it does not count as a warning), an intact file of another type
+/// silently, and never allocates more than the file's real size for it.
 ///
 /// T must be default-constructible and serialisable by cereal. Its name in the file is
 /// T::SAVE_TYPE_NAME when T declares one (give one to types whose files must survive a
@@ -51,8 +52,8 @@ public:
         return WriteFile(GetPath(filename), bytes);
     }
 
-    /// The object in the file for filename; none when there is no file (silently) or when
-    /// the file cannot be read as a T (with a Warning line).
+    /// The object in the file for filename; none when there is no file or the file holds
+    /// another type (both silently), or when the file cannot be read (with an Info line).
     template <class T>
     static std::optional<T> Load(const std::string& filename)
     {
@@ -62,7 +63,7 @@ public:
         return Decode<T>(bytes, path);
     }
 
-    /// Removes the file for filename; a missing file is no failure (a failure is logged).
+    /// Removes the file for filename; a missing file is no failure (a failure is an Info line).
     static void Delete(const std::string& filename);
     /// True when a file exists for filename.
     static bool IsFileExist(const std::string& filename);
@@ -94,8 +95,9 @@ public:
         return Frame(TypeName<T>(), payload.str());
     }
 
-    /// The T held in file bytes; none with a Warning line naming source when they are not a
-    /// whole, intact file of T, or when the payload does not read as exactly one T.
+    /// The T held in file bytes; none when they are an intact file of another type (silently),
+    /// and none with an Info line naming source when they are not a whole, intact file, or
+    /// when the payload does not read as exactly one T.
     template <class T>
     static std::optional<T> Decode(std::string_view bytes, std::string_view source)
     {
@@ -104,8 +106,8 @@ public:
         return DecodePayload<T>(payload, source);
     }
 
-    /// Reads exactly one T from a payload, through BoundedBinaryInputArchive; none with a
-    /// Warning line when it throws or leaves bytes unread.
+    /// Reads exactly one T from a payload, through BoundedBinaryInputArchive; none with an
+    /// Info line when it throws or leaves bytes unread.
     template <class T>
     static std::optional<T> DecodePayload(std::string_view payload, std::string_view source)
     {
@@ -126,8 +128,9 @@ public:
 
     /// Header + payload (see the class comment).
     static std::string Frame(std::string_view typeName, std::string_view payload);
-    /// Checks the header of bytes and finds the payload; false, with a Warning line naming
-    /// source and the fault, for anything but an intact file recorded under typeName.
+    /// Checks the header of bytes and finds the payload; false for anything but an intact
+    /// file recorded under typeName: silently for an intact file of another type, otherwise
+    /// with an Info line naming source and the fault.
     static bool Unframe(std::string_view bytes, std::string_view typeName, std::string_view source,
                         std::string_view& payload);
     /// FNV-1a 64 of bytes, continuing from hash.

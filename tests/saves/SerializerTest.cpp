@@ -146,13 +146,15 @@ TEST_F(SerializerTest, ASmallerObjectSavedOverALargerOneLoadsAsTheSmaller)
     EXPECT_TRUE(log.Entries().empty());
 }
 
-TEST_F(SerializerTest, AFileHoldingAnotherTypeLoadsAsNoneAndStaysIntact)
+TEST_F(SerializerTest, AFileHoldingAnotherTypeLoadsAsNoneWithoutALogLineAndStaysIntact)
 {
     ASSERT_TRUE(Serializer::Save("shared", Profile{"Ada", 4}));
+    ASSERT_TRUE(Serializer::Save("lines", Unnamed{{"a"}}));
     LogCapture log;
     EXPECT_EQ(Serializer::Load<Inventory>("shared"), std::nullopt);
-    EXPECT_EQ(log.Count(LogType::Warning), 1u);
-    EXPECT_TRUE(log.Contains(LogType::Warning, "holds a 'test.Profile', not a 'test.Inventory'"));
+    EXPECT_EQ(Serializer::Load<Profile>("lines"), std::nullopt);
+    EXPECT_EQ(Serializer::Load<Unnamed>("shared"), std::nullopt);
+    EXPECT_TRUE(log.Entries().empty());
     EXPECT_EQ(Serializer::Load<Profile>("shared"), (Profile{"Ada", 4}));
 }
 
@@ -168,6 +170,21 @@ TEST_F(SerializerTest, DeleteRemovesTheFileAndAMissingFileIsNoFailure)
     EXPECT_TRUE(log.Entries().empty());
 }
 
+TEST_F(SerializerTest, AFileThatCannotBeReadOrDeletedIsOneInfoLine)
+{
+    // A folder where the file should be: it exists, but reads as no file and will not go.
+    const std::string path = Serializer::GetPath("folder");
+    ASSERT_TRUE(std::filesystem::create_directories(path + "/inside"));
+    LogCapture log;
+    EXPECT_EQ(Serializer::Load<Profile>("folder"), std::nullopt);
+    Serializer::Delete("folder");
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Count(LogType::Info), 2u);
+    EXPECT_TRUE(log.Contains(LogType::Info, "cannot be read"));
+    EXPECT_TRUE(log.Contains(LogType::Info, "not deleted"));
+    EXPECT_TRUE(Serializer::IsFileExist("folder"));
+}
+
 TEST_F(SerializerTest, ASaveThatCannotBeWrittenReportsFalseAndKeepsNothing)
 {
     LogCapture log;
@@ -176,7 +193,8 @@ TEST_F(SerializerTest, ASaveThatCannotBeWrittenReportsFalseAndKeepsNothing)
     EXPECT_FALSE(Serializer::IsFileExist("no-such-folder/inventory"));
 }
 
-TEST_F(SerializerTest, DamagedFilesLoadAsNoneWithOneWarning)
+// A refused load is information for whoever looks, not a warning the overlay counts.
+TEST_F(SerializerTest, DamagedFilesLoadAsNoneWithOneInfoLine)
 {
     const std::string good = Serializer::Encode(SampleInventory());
     const std::size_t name = 14;  // "test.Inventory"
@@ -199,7 +217,7 @@ TEST_F(SerializerTest, DamagedFilesLoadAsNoneWithOneWarning)
     struct Case {
         std::string name;
         std::string bytes;
-        const char* message;  // part of the warning
+        const char* message;  // part of the line
     };
     const Case cases[] = {
         {"empty file", "", "empty"},
@@ -232,7 +250,7 @@ TEST_F(SerializerTest, DamagedFilesLoadAsNoneWithOneWarning)
         LogCapture log;
         EXPECT_EQ(Serializer::Load<Inventory>("damaged"), std::nullopt);
         ASSERT_EQ(log.Entries().size(), 1u);
-        EXPECT_EQ(log.Entries()[0].type, LogType::Warning);
+        EXPECT_EQ(log.Entries()[0].type, LogType::Info);
         EXPECT_NE(log.Entries()[0].message.find(path), std::string::npos) << log.Entries()[0].message;
         EXPECT_NE(log.Entries()[0].message.find(c.message), std::string::npos) << log.Entries()[0].message;
     }
@@ -264,7 +282,7 @@ TEST_F(SerializerTest, HostilePayloadsInAnIntactFileAreRefusedBeforeTheyAllocate
         const std::string file = Serializer::Frame("test.Inventory", c.payload);
         EXPECT_EQ(Serializer::Decode<Inventory>(file, "crafted"), std::nullopt);
         ASSERT_EQ(log.Entries().size(), 1u);
-        EXPECT_EQ(log.Entries()[0].type, LogType::Warning);
+        EXPECT_EQ(log.Entries()[0].type, LogType::Info);
         EXPECT_NE(log.Entries()[0].message.find(c.message), std::string::npos) << log.Entries()[0].message;
     }
 
@@ -282,7 +300,7 @@ TEST_F(SerializerTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
     deep.U64(0);                                   // ...down to a leaf
     LogCapture log;
     EXPECT_FALSE(Serializer::Decode<Tree>(Serializer::Frame("test.Tree", deep.bytes), "deep").has_value());
-    EXPECT_TRUE(log.Contains(LogType::Warning, "nested deeper"));
+    EXPECT_TRUE(log.Contains(LogType::Info, "nested deeper"));
 
     // A tree of ordinary depth is fine.
     Tree tree;
