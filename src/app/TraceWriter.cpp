@@ -1,6 +1,7 @@
 #include "app/TraceWriter.h"
 
 #include <cinttypes>
+#include <cstring>
 
 #include "crowd/Player.h"
 #include "crowd/PlayerSubject.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/debugconsole/DebugConsole.h"
 #include "engine/render/Camera.h"
 #include "fight/FightManager.h"
 #include "game/GameEvents.h"
@@ -161,6 +163,7 @@ void TraceWriter::OnFixedStep(float)
 void TraceWriter::Begin(const char* eventName)
 {
     _line.clear();
+    _lineEvent = eventName;
     _line += "{\"step\":";
     AppendNumber(static_cast<double>(_step));
     Key("t");
@@ -174,7 +177,11 @@ void TraceWriter::Begin(const char* eventName)
 
 void TraceWriter::End()
 {
-    _line += "}\n";
+    _line += '}';
+    if (_console != nullptr && _lineEvent != nullptr && std::strcmp(_lineEvent, "log") != 0) {
+        _console->AddGameEvent(_lineEvent, _line);
+    }
+    _line += '\n';
     if (_out != nullptr) std::fwrite(_line.data(), 1, _line.size(), _out);
 }
 

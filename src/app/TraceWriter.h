@@ -18,6 +18,7 @@ class Player;
 class PlayerSubject;
 class PlayerSystem;
 namespace engine {
+class DebugConsole;
 class GameObject;
 }
 namespace Modules::UI {
@@ -29,7 +30,9 @@ namespace throng {
 /// Writes a run as JSON lines while it goes: one "step" record per fixed step and one
 /// record per game event as it happens (see the README for the fields). Add it to the World
 /// before the first scene loads; it follows the leader, the fight manager and the panel
-/// manager as they come and go. With a null file it only watches for the stop event.
+/// manager as they come and go. With a null file it only watches for the stop event and
+/// feeds the console. The console, when given one, gets every event record but the log's
+/// (the console has the log already), so its Game events tab shows what the trace holds.
 class TraceWriter final : public engine::WorldSystem {
 public:
     explicit TraceWriter(std::FILE* out);
@@ -39,6 +42,8 @@ public:
 
     /// The run should stop at the first event with this name ("win", "lose", "fight-end", ...).
     void StopAt(std::string eventName) { _stopAt = std::move(eventName); }
+    /// Also hands each event record to console (null: none). It must outlive this writer.
+    void ShowInConsole(engine::DebugConsole* console) { _console = console; }
     /// The StopAt event has happened.
     bool StopReached() const { return _stopReached; }
     /// Fixed steps recorded so far.
@@ -67,7 +72,9 @@ private:
     const char* HazardName(engine::GameObject* object) const;
 
     std::FILE* _out;
+    engine::DebugConsole* _console = nullptr;
     std::string _line;
+    const char* _lineEvent = nullptr;  // the event of the line being built; null for a step
     std::string _stopAt;
     bool _stopReached = false;
     long long _step = 0;

@@ -33,6 +33,16 @@ ImVec4 LogColor(engine::LogType type)
     }
 }
 
+// Runs' turning points stand out from the stream of gates and deaths.
+ImVec4 EventColor(const std::string& name)
+{
+    if (name == "win") return ImVec4(0.45f, 0.9f, 0.5f, 1.0f);
+    if (name == "lose" || name == "death") return ImVec4(1.0f, 0.5f, 0.45f, 1.0f);
+    if (name.rfind("fight", 0) == 0) return ImVec4(1.0f, 0.75f, 0.35f, 1.0f);
+    if (name == "start" || name == "restart") return ImVec4(0.5f, 0.75f, 1.0f, 1.0f);
+    return ImVec4(0.85f, 0.87f, 0.9f, 1.0f);
+}
+
 // An editor for one JSON field value; true when the user changed it.
 bool EditJson(const char* label, nlohmann::json& value, std::string& scratch)
 {
@@ -138,7 +148,9 @@ void DebugConsoleView::Draw(float screenWidth, float screenHeight)
         // click on another tab changes the model.
         DebugTab wanted = console.CurrentTab();
         if (wanted == DebugTab::Hierarchy) wanted = DebugTab::Inspector;
-        if (wanted != DebugTab::Options && wanted != DebugTab::Inspector) wanted = DebugTab::Console;
+        if (wanted != DebugTab::Options && wanted != DebugTab::Inspector && wanted != DebugTab::GameEvents) {
+            wanted = DebugTab::Console;
+        }
         const bool force = wanted != _drawnTab;
         DebugTab selected = wanted;
         if (ImGui::BeginTabBar("tabs")) {
@@ -157,6 +169,10 @@ void DebugConsoleView::Draw(float screenWidth, float screenHeight)
             }
             if (tab("Inspector", DebugTab::Inspector)) {
                 DrawInspector();
+                ImGui::EndTabItem();
+            }
+            if (tab(engine::DebugTabName(DebugTab::GameEvents), DebugTab::GameEvents)) {
+                DrawGameEvents();
                 ImGui::EndTabItem();
             }
             ImGui::EndTabBar();
@@ -188,6 +204,26 @@ void DebugConsoleView::DrawLog()
         ImGui::PopStyleColor();
     }
     if (_autoScroll && ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 4.0f) ImGui::SetScrollHereY(1.0f);
+    ImGui::EndChild();
+}
+
+void DebugConsoleView::DrawGameEvents()
+{
+    DebugConsole& console = DebugConsole::Instance();
+    ImGui::Text("Events %zu", console.TotalGameEvents());
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Clear")) console.ClearGameEvents();
+    ImGui::SameLine();
+    ImGui::Checkbox("Follow", &_followEvents);
+    ImGui::Separator();
+    ImGui::BeginChild("events", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
+    for (std::size_t i = 0; i < console.GameEventCount(); ++i) {
+        const engine::DebugGameEvent& event = console.GameEvent(i);
+        ImGui::PushStyleColor(ImGuiCol_Text, EventColor(event.name));
+        ImGui::TextUnformatted(event.record.c_str());
+        ImGui::PopStyleColor();
+    }
+    if (_followEvents && ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 4.0f) ImGui::SetScrollHereY(1.0f);
     ImGui::EndChild();
 }
 

@@ -13,8 +13,8 @@ class GameObject;
 namespace throng::backend {
 
 /// The debug console drawn with ImGui over the game: the log with its counters, the tuning
-/// options the game registered, and an inspector of the loaded scenes whose objects' serialized
-/// fields can be edited in place. It shows the engine's DebugConsole model: open while the
+/// options the game registered, an inspector of the loaded scenes whose objects' serialized
+/// fields can be edited in place, and the run's game events as its trace records them. It shows the engine's DebugConsole model: open while the
 /// model's panel is shown (F1 or the back-quote key toggle it in development builds), and a
 /// small code prompt while the model waits for its entry code.
 class DebugConsoleView {
@@ -30,6 +30,7 @@ public:
 private:
     void DrawLog();
     void DrawOptions();
+    void DrawGameEvents();
     void DrawInspector();
     void DrawObjectTree(engine::GameObject& object);
     void DrawComponent(engine::Component& component, int index);
@@ -44,6 +45,7 @@ private:
     engine::DebugTab _drawnTab = engine::DebugTab::Profiler;  // none drawn yet
     char _code[64] = {};
     bool _autoScroll = true;
+    bool _followEvents = true;
     bool _showInfo = true;
     std::string _editText;
 };

@@ -33,37 +33,22 @@ DebugConsole& DebugConsole::Instance()
     return console;
 }
 
-const DebugLogLine& DebugConsole::LogLine(std::size_t index) const
-{
-    return _lines[(_firstLine + index) % LOG_CAPACITY];
-}
-
-void DebugConsole::ClearLog()
-{
-    _firstLine = 0;
-    _lineCount = 0;
-}
-
 void DebugConsole::OnMessage(const std::string& message, LogType type)
 {
     ++_totalLogged;
     if (type == LogType::Warning) ++_warnings;
     if (type == LogType::Error || type == LogType::Assert || type == LogType::Exception) ++_errors;
+    DebugLogLine& line = _lines.Next();
+    line.type = type;
+    line.text.assign(message);
+}
 
-    // A ring over a vector that grows to LOG_CAPACITY once; after that each line reuses
-    // the string of the line it replaces, so a chatty log stops allocating.
-    const std::size_t slot = (_firstLine + _lineCount) % LOG_CAPACITY;
-    if (slot == _lines.size()) {
-        _lines.push_back({type, message});
-    } else {
-        _lines[slot].type = type;
-        _lines[slot].text.assign(message);
-    }
-    if (_lineCount < LOG_CAPACITY) {
-        ++_lineCount;
-    } else {
-        _firstLine = (_firstLine + 1) % LOG_CAPACITY;
-    }
+void DebugConsole::AddGameEvent(std::string_view name, std::string_view record)
+{
+    ++_totalEvents;
+    DebugGameEvent& event = _events.Next();
+    event.name.assign(name);
+    event.record.assign(record);
 }
 
 void DebugConsole::ShowPanel(DebugTab tab)

@@ -20,17 +20,58 @@ enum class DebugPanelState { Hidden, AwaitingCode, Shown };
 
 /// One line of the console's log buffer.
 struct DebugLogLine {
-    LogType type;
+    LogType type = LogType::Info;
     std::string text;
 };
 
+/// One game event as the run's trace records it.
+struct DebugGameEvent {
+    std::string name;    // "start", "gate", "death", "fight-end", ...
+    std::string record;  // the trace's record of it: one JSON object, no newline
+};
+
+/// The newest Capacity entries, oldest first. Grows to Capacity once; after that each new
+/// entry reuses the one it replaces (and its strings' storage), so a busy feed stops allocating.
+template <class Entry, std::size_t Capacity>
+class DebugRing {
+public:
+    std::size_t Size() const { return _count; }
+    /// index 0 is the oldest kept.
+    const Entry& At(std::size_t index) const { return _entries[(_first + index) % Capacity]; }
+    /// The slot for a new newest entry, holding whatever it held before: overwrite every field.
+    Entry& Next()
+    {
+        const std::size_t slot = (_first + _count) % Capacity;
+        if (slot == _entries.size()) _entries.emplace_back();
+        if (_count < Capacity) {
+            ++_count;
+        } else {
+            _first = (_first + 1) % Capacity;
+        }
+        return _entries[slot];
+    }
+    void Clear()
+    {
+        _first = 0;
+        _count = 0;
+    }
+
+private:
+    std::vector<Entry> _entries;
+    std::size_t _first = 0;
+    std::size_t _count = 0;
+};
+
 /// Model of the debug console (the backend draws it): a bounded log buffer fed by
-/// Log::MessageLogged, the panel's visibility and tab, an optional entry code, and the
-/// tuning options registry. Main thread only.
+/// Log::MessageLogged, a bounded list of game events fed by whoever traces the run, the
+/// panel's visibility and tab, an optional entry code, and the tuning options registry.
+/// Main thread only.
 class DebugConsole {
 public:
     /// Lines kept in the log buffer; older lines are dropped.
     static constexpr std::size_t LOG_CAPACITY = 1000;
+    /// Game events kept; older ones are dropped.
+    static constexpr std::size_t EVENT_CAPACITY = 1000;
 
     /// Starts listening to the log. The entry code is taken from $THRONG_CONSOLE_CODE
     /// (none when unset or empty).
@@ -43,9 +84,9 @@ public:
     static DebugConsole& Instance();
 
     /// Lines in the buffer, at most LOG_CAPACITY.
-    std::size_t LogLineCount() const { return _lineCount; }
+    std::size_t LogLineCount() const { return _lines.Size(); }
     /// index 0 is the oldest line kept; valid for index < LogLineCount() until the next line.
-    const DebugLogLine& LogLine(std::size_t index) const;
+    const DebugLogLine& LogLine(std::size_t index) const { return _lines.At(index); }
     /// Lines received since this console started, including dropped ones.
     std::size_t TotalLogged() const { return _totalLogged; }
     /// Warnings since start.
@@ -53,7 +94,18 @@ public:
     /// Errors, assertions and exceptions since start.
     std::size_t ErrorCount() const { return _errors; }
     /// Empties the buffer; the counters keep counting since start.
-    void ClearLog();
+    void ClearLog() { _lines.Clear(); }
+
+    /// Adds a game event, newest last (the Game events tab lists them).
+    void AddGameEvent(std::string_view name, std::string_view record);
+    /// Events in the list, at most EVENT_CAPACITY.
+    std::size_t GameEventCount() const { return _events.Size(); }
+    /// index 0 is the oldest event kept; valid for index < GameEventCount() until the next one.
+    const DebugGameEvent& GameEvent(std::size_t index) const { return _events.At(index); }
+    /// Events received since this console started, including dropped ones.
+    std::size_t TotalGameEvents() const { return _totalEvents; }
+    /// Empties the list; the total keeps counting.
+    void ClearGameEvents() { _events.Clear(); }
 
     DebugPanelState PanelState() const { return _state; }
     /// True while the panel is open (not while it waits for the code).
@@ -81,10 +133,10 @@ public:
 private:
     void OnMessage(const std::string& message, LogType type);
 
-    std::vector<DebugLogLine> _lines;
-    std::size_t _firstLine = 0;
-    std::size_t _lineCount = 0;
+    DebugRing<DebugLogLine, LOG_CAPACITY> _lines;
     std::size_t _totalLogged = 0;
+    DebugRing<DebugGameEvent, EVENT_CAPACITY> _events;
+    std::size_t _totalEvents = 0;
     std::size_t _warnings = 0;
     std::size_t _errors = 0;
 

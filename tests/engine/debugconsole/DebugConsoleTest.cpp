@@ -80,6 +80,30 @@ TEST_F(DebugConsoleTest, KeepsOnlyTheNewestLinesAndClearRestartsTheBuffer)
     }
 }
 
+TEST_F(DebugConsoleTest, KeepsTheNewestGameEventsInOrderApartFromTheLog)
+{
+    DebugConsole console;
+    const std::size_t cap = DebugConsole::EVENT_CAPACITY;
+    console.AddGameEvent("start", R"({"step":0,"t":0,"event":"start","level":1})");
+    EXPECT_EQ(console.GameEventCount(), 1u);
+    EXPECT_EQ(console.GameEvent(0).name, "start");
+    EXPECT_EQ(console.GameEvent(0).record, R"({"step":0,"t":0,"event":"start","level":1})");
+    EXPECT_EQ(console.LogLineCount(), 0u) << "events are not log lines";
+
+    for (std::size_t i = 0; i < cap + 4; ++i) console.AddGameEvent("death", std::to_string(i));
+    ASSERT_EQ(console.GameEventCount(), cap);
+    EXPECT_EQ(console.GameEvent(0).record, "4");  // the start and the first deaths were dropped
+    EXPECT_EQ(console.GameEvent(cap - 1).record, std::to_string(cap + 3));
+    EXPECT_EQ(console.TotalGameEvents(), cap + 5);
+
+    console.ClearGameEvents();
+    EXPECT_EQ(console.GameEventCount(), 0u);
+    console.AddGameEvent("win", "w");
+    ASSERT_EQ(console.GameEventCount(), 1u);
+    EXPECT_EQ(console.GameEvent(0).name, "win");
+    EXPECT_EQ(console.GameEvent(0).record, "w");
+}
+
 TEST_F(DebugConsoleTest, StopsListeningWhenDestroyed)
 {
     auto* console = new DebugConsole();
