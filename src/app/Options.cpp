@@ -77,6 +77,7 @@ std::string UsageText()
            "  --no-interpolation  draw what the physics steps move where the last step left it\n"
            "  --autoplay          a bot plays: taps to play, steers through the level, restarts\n"
            "  --idle              with --autoplay: the bot holds the middle and never steers\n"
+           "  --shop              with --autoplay: the bot buys upgrades between runs\n"
            "  --runs N            stop after N runs (with --autoplay)\n"
            "  --level N           play level N (1-based; past the authored ones, generated);\n"
            "                      the stored progress is left as it is\n"
@@ -153,6 +154,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.autoplay = true;
         } else if (a == "--idle") {
             o.idle = true;
+        } else if (a == "--shop") {
+            o.shop = true;
         } else if (a == "--check-levels") {
             o.checkLevels = true;
         } else if (a == "--generated") {

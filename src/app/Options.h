@@ -23,6 +23,7 @@ struct Options {
     bool interpolation = true;  // --no-interpolation: draw moved objects where the last step left them
     bool autoplay = false;   // --autoplay: a bot taps, steers and restarts
     bool idle = false;       // --idle: the bot holds the middle and never steers
+    bool shop = false;       // --shop: the bot buys upgrades between runs
     bool checkLevels = false;  // --check-levels: every level with the bot and the idle player
     int generated = 0;         // --generated N: and the first N generated levels
     int runs = -1;           // --runs N: stop after N runs (-1: no limit)

@@ -74,8 +74,8 @@ std::string RunReport::Line(int run) const
     // Coins are read when the line is made: the win panel credits them after the result.
     const int coins = Saves::SoftCurrency().Value() - _coinsBefore;
     char head[160];
-    std::snprintf(head, sizeof head, "run=%d level=%d result=%s members=%d seconds=%.1f coins=%d fights=", run, _level,
-                  _result.c_str(), _members, _endTime - _startTime, coins);
+    std::snprintf(head, sizeof head, "run=%d level=%d result=%s members=%d seconds=%.1f coins=%d balance=%d fights=",
+                  run, _level, _result.c_str(), _members, _endTime - _startTime, coins, Saves::SoftCurrency().Value());
     return head + fights;
 }
 

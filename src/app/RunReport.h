@@ -22,7 +22,8 @@ public:
     void Begin();
     /// The run has ended with result ("win", "lose", "timeout") and members alive.
     void End(const char* result, int members);
-    /// "run=N level=L result=R members=M seconds=S coins=C fights=B>A,..." ("fights=-" when none).
+    /// "run=N level=L result=R members=M seconds=S coins=C balance=H fights=B>A,..." ("fights=-"
+    /// when none); H is the balance when the line is made.
     std::string Line(int run) const;
     void Print(std::FILE* out, int run) const;
 

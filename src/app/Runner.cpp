@@ -9,6 +9,7 @@
 #include "app/Recorder.h"
 #include "app/ReplayRunLine.h"
 #include "app/Script.h"
+#include "app/ShopBot.h"
 #include "app/TraceWriter.h"
 #include "app/SceneFile.h"
 #include "app/WindowRunner.h"
@@ -115,6 +116,8 @@ int RunHeadless(const Options& options)
         bot = std::make_unique<AutoPlayer>(options.runs, stdout,
                                            options.idle ? AutoPlayer::Style::Idle : AutoPlayer::Style::Good);
     }
+    std::unique_ptr<ShopBot> shopper;
+    if (options.autoplay && options.shop) shopper = std::make_unique<ShopBot>();
     // A replayed bot run prints the bot's lines; the bot is not there to print them.
     std::unique_ptr<ReplayRunLine> runLine;
     if (!options.replay.empty() && !bot) runLine = std::make_unique<ReplayRunLine>();
