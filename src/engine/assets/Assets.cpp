@@ -1,10 +1,15 @@
 #include "engine/assets/Assets.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <vector>
 
 #include "engine/app/Diagnostics.h"
+#include "engine/assets/AssetsFolder.h"
+#include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/files/RegularFile.h"
 
 namespace engine {
 
@@ -28,6 +33,36 @@ std::string& RootOverride()
 }
 
 bool g_releaserRegistered = false;
+
+// Assets whose load is under way, outermost first: an asset met again here includes itself.
+std::vector<std::string>& LoadingChain()
+{
+    static std::vector<std::string> chain;
+    return chain;
+}
+
+// Pops the chain's last entry when a load ends, however it ends.
+class ChainStep {
+public:
+    explicit ChainStep(const std::string& path) { LoadingChain().push_back(path); }
+    ~ChainStep() { LoadingChain().pop_back(); }
+    ChainStep(const ChainStep&) = delete;
+    ChainStep& operator=(const ChainStep&) = delete;
+};
+
+std::string ChainText(const std::string& last)
+{
+    std::string text;
+    for (const auto& p : LoadingChain()) text += p + " -> ";
+    return text + last;
+}
+
+// A refusal logged once stays said: a restart that meets it again adds no line.
+bool FirstTimeSaid(const std::string& line)
+{
+    static std::set<std::string> said;
+    return said.insert(line).second;
+}
 
 // Asset paths stay inside the assets folder: a path from data must not reach other files.
 bool IsSafeAssetPath(const std::string& path)
@@ -68,16 +103,21 @@ std::map<std::type_index, Assets::Loader>& Assets::Loaders()
 bool Assets::ReadJson(const std::string& path, nlohmann::json& out, LoadContext& ctx)
 {
     if (!IsSafeAssetPath(path)) return ctx.Fail("asset path \"" + path + "\" must be relative and stay inside the assets folder");
-    std::ifstream in(Root() + "/" + path, std::ios::binary);
-    if (!in) return ctx.Fail("cannot open asset file \"" + path + "\"");
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        out = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        return ctx.Fail(std::string("malformed JSON: ") + e.what());
+    // The text check above cannot see links: the resolved file must lie in the resolved folder.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::canonical(Root(), ec);
+    if (ec) return ctx.Fail("the assets folder \"" + Root() + "\" cannot be opened: " + ec.message());
+    const fs::path file = fs::canonical(root / path, ec);
+    if (ec) return ctx.Fail("cannot open asset file \"" + path + "\": " + ec.message());
+    const fs::path inside = file.lexically_relative(root);
+    if (inside.empty() || *inside.begin() == "..") {
+        return ctx.Fail("asset path \"" + path + "\" leads out of the assets folder through a link");
     }
-    return true;
+    std::string text;
+    std::string why;
+    if (!ReadRegularFile(file.string(), text, why)) return ctx.Fail("asset file \"" + path + "\" " + why);
+    return ParseJsonText(text, out, why) || ctx.Fail(why);
 }
 
 std::shared_ptr<void> Assets::LoadUntyped(std::type_index type, const std::string& path, LoadContext* outer)
@@ -94,6 +134,22 @@ std::shared_ptr<void> Assets::LoadUntyped(std::type_index type, const std::strin
         else Log::Error(msg);
         return nullptr;
     }
+
+    // Included assets nest their loads: a cycle or a runaway chain is refused by name.
+    constexpr std::size_t MAX_INCLUDE_DEPTH = 16;
+    auto& chain = LoadingChain();
+    std::string refusal;
+    if (std::find(chain.begin(), chain.end(), path) != chain.end()) {
+        refusal = "include cycle: " + ChainText(path);
+    } else if (chain.size() >= MAX_INCLUDE_DEPTH) {
+        refusal = "assets included deeper than " + std::to_string(MAX_INCLUDE_DEPTH) + ": " + ChainText(path);
+    }
+    if (!refusal.empty()) {
+        if (outer) outer->Fail(refusal);
+        else if (FirstTimeSaid(refusal)) Log::Error("asset refused: " + refusal);
+        return nullptr;
+    }
+    ChainStep step(path);
 
     LoadContext ctx(path);
     nlohmann::json json;
@@ -118,8 +174,8 @@ std::shared_ptr<void> Assets::LoadUntyped(std::type_index type, const std::strin
     }
     if (ctx.HasErrors()) {
         if (outer) {
-            for (const auto& e : ctx.Errors()) outer->Fail("in " + e);
-        } else {
+            for (const auto& e : ctx.Errors()) outer->FailNested(e);
+        } else if (FirstTimeSaid(ctx.ErrorText())) {
             Log::Error("asset refused: " + ctx.ErrorText());
         }
         return nullptr;

@@ -23,6 +23,13 @@ struct FieldInfo {
     std::function<nlohmann::json(const void* object, SaveContext& ctx)> write;
 };
 
+/// The values a numeric field accepts, both ends included: a value outside is refused at
+/// load with the file, the JSON pointer, the value and the range.
+struct FieldRange {
+    double min;
+    double max;
+};
+
 /// Collects the serialized fields of T; each type lists its fields once in
 /// `static void Reflect(FieldList<T>&)`. Base-class members may be listed too.
 template <class T>
@@ -43,9 +50,39 @@ public:
         _fields.push_back(std::move(info));
         return *this;
     }
+    /// A numeric field (or a list of numbers) that takes only values in range.
+    template <class F, class Owner>
+    FieldList& Field(const char* name, F Owner::*member, FieldRange range)
+    {
+        Field(name, member);
+        auto plain = std::move(_fields.back().read);
+        _fields.back().read = [plain = std::move(plain), member, range](void* obj, const nlohmann::json& j,
+                                                                        LoadContext& ctx) {
+            if (!plain(obj, j, ctx)) return false;
+            return CheckRange(static_cast<T*>(obj)->*member, range, ctx);
+        };
+        return *this;
+    }
     std::vector<FieldInfo>& Fields() { return _fields; }
 
 private:
+    template <class F> static bool CheckRange(const F& value, FieldRange range, LoadContext& ctx)
+    {
+        if constexpr (std::is_arithmetic_v<F>) {
+            const double v = static_cast<double>(value);
+            if (v >= range.min && v <= range.max) return true;
+            return ctx.Fail("expected a value in " + detail::NumberText(range.min) + ".." +
+                            detail::NumberText(range.max) + ", got " + detail::NumberText(v));
+        } else {
+            bool ok = true;
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                LoadContext::Scope s(ctx, i);
+                ok = CheckRange(value[i], range, ctx) && ok;
+            }
+            return ok;
+        }
+    }
+
     std::vector<FieldInfo> _fields;
 };
 

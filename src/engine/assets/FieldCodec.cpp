@@ -1,20 +1,43 @@
 #include "engine/assets/FieldCodec.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "engine/math/Quat.h"
 
 namespace engine {
 
 namespace detail {
 
+std::string NumberText(double v)
+{
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+bool ReadNumber(const nlohmann::json& j, double& out, double lo, double hi, bool wholeOnly, LoadContext& ctx)
+{
+    const char* what = wholeOnly ? "an integer" : "a number";
+    if (!j.is_number()) return ctx.Expected(what, j);
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi || (wholeOnly && d != std::floor(d))) {
+        return ctx.Fail(std::string("expected ") + what + " in " + NumberText(lo) + ".." + NumberText(hi) + ", got " +
+                        LoadContext::Excerpt(j));
+    }
+    out = d;
+    return true;
+}
+
 bool ReadFloats(const nlohmann::json& j, float* out, std::size_t n, LoadContext& ctx)
 {
     if (!j.is_array() || j.size() != n) return ctx.Expected("an array of " + std::to_string(n) + " numbers", j);
+    const double max = static_cast<double>(std::numeric_limits<float>::max());
     for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) {
-            LoadContext::Scope s(ctx, i);
-            return ctx.Expected("a number", j[i]);
-        }
-        out[i] = j[i].get<float>();
+        LoadContext::Scope s(ctx, i);
+        double d = 0.0;
+        if (!ReadNumber(j[i], d, -max, max, false, ctx)) return false;
+        out[i] = static_cast<float>(d);
     }
     return true;
 }

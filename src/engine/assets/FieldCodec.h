@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,27 +45,55 @@ template <> struct FieldCodec<bool> {
     static nlohmann::json Write(const bool& v, SaveContext&) { return v; }
 };
 
+namespace detail {
+/// Shortest text of a number for messages ("1e+19", "0.5", "7").
+std::string NumberText(double v);
+/// Reads a JSON number into out when it is finite and within lo..hi (and whole, for
+/// wholeOnly); otherwise records "expected <what> lo..hi, got ..." and returns false.
+bool ReadNumber(const nlohmann::json& j, double& out, double lo, double hi, bool wholeOnly, LoadContext& ctx);
+}  // namespace detail
+
+/// Integers: whole JSON numbers that fit the field's type; anything else is refused, never
+/// wrapped or cut.
 template <class F> struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>> {
     static bool Read(const nlohmann::json& j, F& v, LoadContext& ctx)
     {
-        if (j.is_number_integer()) {
-            v = j.get<F>();
-            return true;
+        using Limits = std::numeric_limits<F>;
+        // 64-bit values are read exactly from the integer forms before doubles are tried.
+        if (j.is_number_unsigned()) {
+            const auto u = j.get<std::uint64_t>();
+            if (u <= static_cast<std::uint64_t>(Limits::max())) {
+                v = static_cast<F>(u);
+                return true;
+            }
+        } else if (j.is_number_integer()) {
+            const auto i = j.get<std::int64_t>();
+            if ((Limits::is_signed || i >= 0) && i >= static_cast<std::int64_t>(Limits::min()) &&
+                (sizeof(F) >= sizeof(std::int64_t) || i <= static_cast<std::int64_t>(Limits::max()))) {
+                v = static_cast<F>(i);
+                return true;
+            }
         }
-        if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            v = static_cast<F>(j.get<double>());
-            return true;
-        }
-        return ctx.Expected("an integer", j);
+        // Past 2^53 a double no longer holds every whole number; such values come as integers.
+        constexpr double EXACT = 9007199254740992.0;
+        const double lo = std::max(static_cast<double>(Limits::min()), -EXACT);
+        const double hi = std::min(static_cast<double>(Limits::max()), EXACT);
+        double d = 0.0;
+        if (!detail::ReadNumber(j, d, lo, hi, true, ctx)) return false;
+        v = static_cast<F>(d);
+        return true;
     }
     static nlohmann::json Write(const F& v, SaveContext&) { return v; }
 };
 
+/// Floating-point fields: finite numbers that fit the type (1e308 is no float).
 template <class F> struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static bool Read(const nlohmann::json& j, F& v, LoadContext& ctx)
     {
-        if (!j.is_number()) return ctx.Expected("a number", j);
-        v = j.get<F>();
+        double d = 0.0;
+        const double max = static_cast<double>(std::numeric_limits<F>::max());
+        if (!detail::ReadNumber(j, d, -max, max, false, ctx)) return false;
+        v = static_cast<F>(d);
         return true;
     }
     static nlohmann::json Write(const F& v, SaveContext&) { return v; }
@@ -214,8 +245,10 @@ template <class T> struct FieldCodec<std::shared_ptr<T>> {
             return true;
         }
         if (!j.is_string()) return ctx.Expected("an asset path", j);
+        const std::size_t before = ctx.ErrorCount();
         v = std::static_pointer_cast<T>(detail::LoadAsset(typeid(T), j.get<std::string>(), ctx));
-        return v != nullptr || ctx.Fail("cannot load asset \"" + j.get<std::string>() + "\"");
+        // The asset's own errors say why; only a silent failure needs a line here.
+        return v != nullptr || (ctx.ErrorCount() == before && ctx.Fail("cannot load asset \"" + j.get<std::string>() + "\""));
     }
     static nlohmann::json Write(const std::shared_ptr<T>& v, SaveContext&)
     {

@@ -20,7 +20,51 @@ const char* JsonTypeName(const nlohmann::json& j)
     default: return "an unsupported value";
     }
 }
+
+std::string Dump(const nlohmann::json& j)
+{
+    // A cut string may end inside a UTF-8 sequence: replace, never throw.
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Appends j to out until out reaches limit; containers deeper than a few levels show as
+// [...] or {...}, so neither a deep nor a huge value is walked.
+void AppendExcerpt(const nlohmann::json& j, std::string& out, std::size_t limit, int depth)
+{
+    if (out.size() >= limit) return;
+    constexpr int SHOWN_LEVELS = 4;
+    if (j.is_array() || j.is_object()) {
+        const bool array = j.is_array();
+        if (depth >= SHOWN_LEVELS && !j.empty()) {
+            out += array ? "[...]" : "{...}";
+            return;
+        }
+        out += array ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() < limit; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (!array) out += Dump(it.key()) + ':';
+            AppendExcerpt(*it, out, limit, depth + 1);
+        }
+        out += array ? ']' : '}';
+        return;
+    }
+    if (j.is_string() && j.get_ref<const std::string&>().size() > limit) {
+        out += Dump(j.get_ref<const std::string&>().substr(0, limit));
+        return;
+    }
+    out += Dump(j);
+}
 }  // namespace
+
+std::string LoadContext::Excerpt(const nlohmann::json& value, std::size_t maxChars)
+{
+    std::string shown;
+    AppendExcerpt(value, shown, maxChars + 1, 0);
+    if (shown.size() > maxChars) shown = shown.substr(0, maxChars > 3 ? maxChars - 3 : 0) + "...";
+    return shown;
+}
 
 std::string LoadContext::Path() const
 {
@@ -32,15 +76,27 @@ std::string LoadContext::Path() const
 
 bool LoadContext::Expected(const std::string& what, const nlohmann::json& got)
 {
-    std::string shown = got.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    return Fail("expected " + what + ", got " + JsonTypeName(got) + " " + shown);
+    return Fail("expected " + what + ", got " + JsonTypeName(got) + " " + Excerpt(got));
 }
 
 bool LoadContext::Fail(const std::string& message)
 {
     _errors.push_back(_file + ": " + Path() + ": " + message);
     return false;
+}
+
+bool LoadContext::FailNested(const std::string& line)
+{
+    if (!_nestedSaid) _nestedSaid = std::make_shared<std::set<std::string>>();
+    if (_nestedSaid->insert(line).second) return Fail("in " + line);
+    ++_unsaid;
+    return false;
+}
+
+void LoadContext::ShareNestedWith(LoadContext& other)
+{
+    if (!other._nestedSaid) other._nestedSaid = std::make_shared<std::set<std::string>>();
+    _nestedSaid = other._nestedSaid;
 }
 
 std::string LoadContext::ErrorText() const

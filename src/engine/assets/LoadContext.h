@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,10 +36,15 @@ public:
         LoadContext& _ctx;
     };
 
-    /// Records "file: path: expected <what>, got <json type>" and returns false.
+    /// Records "file: path: expected <what>, got <json type> <excerpt>" and returns false.
     bool Expected(const std::string& what, const nlohmann::json& got);
     /// Records "file: path: message" and returns false.
     bool Fail(const std::string& message);
+    /// At most maxChars of a value's JSON text ("..." marks a cut), written without
+    /// recursing past a few levels, so a huge or deeply nested value costs no more.
+    static std::string Excerpt(const nlohmann::json& value, std::size_t maxChars = 40);
+    /// Number of errors recorded so far (a caller can tell whether a nested load said why).
+    std::size_t ErrorCount() const { return _errors.size() + _unsaid; }
     /// Reads parent[key], when present, as a list of objects: steps into the key and each
     /// index, refuses a value that is not an array ("an array of <plural>") and entries that
     /// are not objects ("a <singular> object"), and calls read(entry) for the others, which
@@ -69,7 +76,13 @@ public:
         _errors.push_back(std::move(line));
         return false;
     }
-    bool HasErrors() const { return !_errors.empty(); }
+    /// Records the error line of an asset this one pulls in, as "in <line>", once per load:
+    /// a second reference to the same refused asset counts as an error but is not said again.
+    bool FailNested(const std::string& line);
+    /// A context reading part of this load on the side (a scratch read) says nested errors
+    /// only when this one has not said them yet, and the other way round.
+    void ShareNestedWith(LoadContext& other);
+    bool HasErrors() const { return ErrorCount() > 0; }
     const std::vector<std::string>& Errors() const { return _errors; }
     /// Errors joined by newlines.
     std::string ErrorText() const;
@@ -91,6 +104,8 @@ private:
     std::string _file;
     std::vector<std::string> _path;
     std::vector<std::string> _errors;
+    std::shared_ptr<std::set<std::string>> _nestedSaid;  // made on first use
+    std::size_t _unsaid = 0;                              // nested errors said before
     GameObject* _treeRoot = nullptr;
     std::vector<GameObject*> _sceneRoots;
     struct Fixup {

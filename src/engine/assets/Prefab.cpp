@@ -114,11 +114,13 @@ bool ParseComponent(const nlohmann::json& j, PrefabNode::ComponentEntry& entry, 
         // A scratch instance reads the values once, so type errors show at load.
         auto scratch = entry.type->createComponent();
         LoadContext probe(ctx.File());
+        probe.ShareNestedWith(ctx);
         {
             PathScope where(probe, entry.jsonPath);
             entry.type->ReadFields(scratch.get(), entry.fields, probe);
         }
-        for (const auto& e : probe.Errors()) ok = ctx.AddError(e) && ok;
+        if (probe.HasErrors()) ok = false;
+        for (const auto& e : probe.Errors()) ctx.AddError(e);
     }
     return ok;
 }
@@ -188,8 +190,13 @@ bool Prefab::ParseNode(const nlohmann::json& j, PrefabNode& node, LoadContext& c
                 ok = ctx.Expected("a template path", v) && ok;
                 continue;
             }
+            // The template's own errors say why it failed; a second line would only repeat it.
+            const std::size_t before = ctx.ErrorCount();
             node.instanceOf = Assets::Load<Prefab>(v.get<std::string>(), ctx);
-            if (!node.instanceOf) ok = ctx.Fail("cannot load template \"" + v.get<std::string>() + "\"") && ok;
+            if (!node.instanceOf && ctx.ErrorCount() == before) {
+                ctx.Fail("cannot load template \"" + v.get<std::string>() + "\"");
+            }
+            ok = node.instanceOf != nullptr && ok;
         } else if (key == "overrides" && isInstance) {
             if (!v.is_array()) {
                 ok = ctx.Expected("an array of overrides", v) && ok;

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsLayers.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ namespace {
 struct SceneFile {
     std::string path;
     std::string name;
+    std::string error;  // why the file could not be read, when it could not
 };
 
 std::vector<SceneFile> ReadBuildList()
@@ -32,10 +34,12 @@ std::vector<SceneFile> ReadBuildList()
         }
         for (const auto& s : j["scenes"]) {
             if (!s.is_string()) continue;
-            SceneFile f{s.get<std::string>(), {}};
+            SceneFile f{s.get<std::string>(), {}, {}};
             LoadContext sc(f.path);
             nlohmann::json sj;
-            if (Assets::ReadJson(f.path, sj, sc) && sj.is_object() && sj.contains("name") && sj["name"].is_string()) {
+            const bool read = Assets::ReadJson(f.path, sj, sc);
+            if (!read) f.error = sc.ErrorText();
+            if (read && sj.is_object() && sj.contains("name") && sj["name"].is_string()) {
                 f.name = sj["name"].get<std::string>();
             } else {
                 const auto slash = f.path.find_last_of('/');
@@ -81,20 +85,52 @@ int SceneManager::BuildIndexOf(const std::string& name)
 
 Scene* SceneManager::GetActiveScene() { return World::Current() ? World::Current()->GetActiveScene() : nullptr; }
 
+std::string SceneManager::LoadFailure()
+{
+    World* world = World::Current();
+    const SceneManager* self = world ? world->GetSystem<SceneManager>() : nullptr;
+    return self ? self->_failure : std::string();
+}
+
+void SceneManager::RecordFailure(const std::string& errors)
+{
+    World* world = World::Current();
+    if (world == nullptr) return;
+    auto& self = world->GetOrAddSystem<SceneManager>();
+    if (self._failure.empty()) self._failure = errors;
+}
+
+namespace {
+// A name the build list lacks: when a listed file could not be read, that file is the
+// likely cause (its name is unknown), so its error is the message.
+std::string NoSceneNamed(const char* caller, const std::string& name)
+{
+    for (const auto& f : Files()) {
+        if (!f.error.empty()) return "scene refused: " + f.error;
+    }
+    return std::string(caller) + ": no scene named \"" + name + "\" in the build list";
+}
+}  // namespace
+
 Scene* SceneManager::Build(int buildIndex, LoadSceneMode mode)
 {
     World* world = World::Current();
     const auto& files = Files();
     if (world == nullptr || buildIndex < 0 || buildIndex >= static_cast<int>(files.size())) {
-        Log::Error("LoadScene: no scene with build index " + std::to_string(buildIndex) + " (the build list has " +
-                   std::to_string(files.size()) + ")");
+        const std::string error = "LoadScene: no scene with build index " + std::to_string(buildIndex) +
+                                  " (the build list has " + std::to_string(files.size()) + ")";
+        Log::Error(error);
+        RecordFailure(error);
         return nullptr;
     }
     const SceneFile& file = files[static_cast<std::size_t>(buildIndex)];
     LoadContext ctx(file.path);
     nlohmann::json j;
     std::vector<PrefabNode> roots;
-    if (Assets::ReadJson(file.path, j, ctx)) {
+    if (const std::string& layers = PhysicsLayers::Instance().LoadError(); !layers.empty()) {
+        // Every object that names a layer would fail on its own line; the cause is one.
+        ctx.AddError(layers);
+    } else if (Assets::ReadJson(file.path, j, ctx)) {
         if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
             ctx.Fail("expected {\"name\": ..., \"objects\": [...]}");
         } else {
@@ -115,6 +151,7 @@ Scene* SceneManager::Build(int buildIndex, LoadSceneMode mode)
     if (ctx.HasErrors()) {
         // Refused before anything is torn down: the running scenes stay.
         Log::Error("scene refused: " + ctx.ErrorText());
+        RecordFailure(ctx.ErrorText());
         return nullptr;
     }
 
@@ -135,6 +172,7 @@ Scene* SceneManager::Build(int buildIndex, LoadSceneMode mode)
         world->SetActiveScene(previousActive);
         world->EndConstruction();
         Log::Error("scene refused: " + ctx.ErrorText());
+        RecordFailure(ctx.ErrorText());
         return nullptr;
     }
     if (mode == LoadSceneMode::Single) {
@@ -176,7 +214,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadScene(int buildIndex, LoadScen
 std::shared_ptr<AsyncOperation> SceneManager::LoadScene(const std::string& name, LoadSceneMode mode)
 {
     const int index = BuildIndexOf(name);
-    if (index < 0) Log::Error("LoadScene: no scene named \"" + name + "\" in the build list");
+    if (index < 0) {
+        const std::string error = NoSceneNamed("LoadScene", name);
+        Log::Error(error);
+        RecordFailure(error);
+    }
     return Queue(index, mode, 0);
 }
 
@@ -188,7 +230,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode)
 {
     const int index = BuildIndexOf(name);
-    if (index < 0) Log::Error("LoadSceneAsync: no scene named \"" + name + "\" in the build list");
+    if (index < 0) {
+        const std::string error = NoSceneNamed("LoadSceneAsync", name);
+        Log::Error(error);
+        RecordFailure(error);
+    }
     return Queue(index, mode, 1);
 }
 

@@ -51,6 +51,12 @@ public:
     static Scene* LoadSceneNow(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     static Scene* GetActiveScene();
 
+    /// The first scene load of the current World that was refused (a broken file or
+    /// anything it pulls in, or a name the build list lacks), as its error lines; empty
+    /// while every load succeeded. The game cannot go on without the scene it asked for, so
+    /// the run loops end the run on it.
+    static std::string LoadFailure();
+
     void OnEndOfFrame() override;
     int Order() const override { return 1000; }
 
@@ -65,7 +71,9 @@ private:
     static std::shared_ptr<AsyncOperation> Queue(int buildIndex, LoadSceneMode mode, int delayFrames);
     static Scene* Build(int buildIndex, LoadSceneMode mode);
     static void Finish(AsyncOperation& op, bool ok);
+    static void RecordFailure(const std::string& errors);
     std::vector<Request> _requests;
+    std::string _failure;
 };
 
 }  // namespace engine

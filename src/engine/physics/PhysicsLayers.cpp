@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsLayers.h"
 
+#include <filesystem>
+
 #include "engine/assets/Assets.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/core/Log.h"
@@ -127,7 +129,14 @@ bool PhysicsLayers::LoadFile(const std::string& assetPath)
 {
     LoadContext ctx(assetPath);
     nlohmann::json j;
-    if (Assets::ReadJson(assetPath, j, ctx) && Load(j, ctx)) return true;
+    if (Assets::ReadJson(assetPath, j, ctx) && Load(j, ctx)) {
+        _loadError.clear();
+        return true;
+    }
+    // A missing file leaves the built-in table (tools and test folders have none); a file
+    // that is there but refused is a fault the scenes must not run past.
+    std::error_code ec;
+    _loadError = std::filesystem::exists(Assets::Root() + "/" + assetPath, ec) ? ctx.ErrorText() : std::string();
     Log::Error("physics layers: " + ctx.ErrorText());
     return false;
 }

@@ -34,6 +34,10 @@ public:
     bool Load(const nlohmann::json& j, LoadContext& ctx);
     /// Loads an asset file (path relative to the assets folder); false and logged on error.
     bool LoadFile(const std::string& assetPath);
+    /// The errors of the last LoadFile when the file is there but was refused, else empty.
+    /// Scenes name layers of the file, so the scene loader refuses with this one cause
+    /// instead of a line per object that names a layer.
+    const std::string& LoadError() const { return _loadError; }
     void ResetToDefaults();
 
     /// Name of a layer, "" when unnamed or out of range.
@@ -61,6 +65,7 @@ private:
     std::array<std::uint32_t, LAYER_COUNT> _masks{};
     std::array<std::uint32_t, LAYER_COUNT> _soft{};
     std::uint32_t _version = 1;
+    std::string _loadError;
 };
 
 }  // namespace engine

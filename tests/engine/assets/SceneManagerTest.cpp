@@ -91,3 +91,33 @@ TEST_F(Scenes, BrokenOrUnknownScenesAreRefusedAndTheRunningSceneStays)
     EXPECT_TRUE(log.Contains(LogType::Error, "no scene named \"Nope\""));
     EXPECT_EQ(world.FindObjectOfType<Probe>() != nullptr, true);
 }
+
+TEST_F(Scenes, TheFirstRefusedLoadIsKeptForTheRunToEndOn)
+{
+    SceneManager::LoadSceneNow(0);
+    EXPECT_EQ(SceneManager::LoadFailure(), "");
+    LogCapture log;
+    SceneManager::LoadSceneAsync(2);
+    SceneManager::LoadScene("Nope");
+    for (int frame = 0; frame < 3; ++frame) world.Tick(1.0f / 60);
+    // The name was asked for first: its line is the one kept.
+    EXPECT_EQ(SceneManager::LoadFailure(), "LoadScene: no scene named \"Nope\" in the build list");
+}
+
+TEST(SceneFailure, AnUnreadableSceneFileIsNamedInsteadOfItsMissingName)
+{
+    TempAssets assets({
+        {"scenes/build.json", R"({"scenes": ["scenes/boot.json", "scenes/game.json"]})"},
+        {"scenes/boot.json", R"({"name": "Boot", "objects": []})"},
+        {"scenes/game.json", R"({"name": "Game", "objects": [)"},
+    });
+    World world;
+    ASSERT_NE(SceneManager::LoadSceneNow(0), nullptr);
+    LogCapture log;
+    auto op = SceneManager::LoadScene("Game");
+    world.Tick(1.0f / 60);
+    EXPECT_FALSE(op->Succeeded());
+    ASSERT_EQ(log.Count(LogType::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogType::Error, "scene refused: scenes/game.json: /: malformed JSON"));
+    EXPECT_NE(SceneManager::LoadFailure().find("scenes/game.json: /: malformed JSON"), std::string::npos);
+}

@@ -15,7 +15,8 @@ void Probe::Reflect(engine::FieldList<Probe>& f)
         .Field("other", &Probe::other)
         .Field("anchor", &Probe::anchor)
         .Field("points", &Probe::points)
-        .Field("spawn", &Probe::spawn);
+        .Field("spawn", &Probe::spawn)
+        .Field("ranged", &Probe::ranged, {0, 10});
 }
 
 THRONG_REGISTER_COMPONENT(Probe, "Probe")

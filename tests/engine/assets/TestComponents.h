@@ -37,6 +37,7 @@ public:
     engine::Ref<engine::Transform> anchor;
     std::vector<engine::Ref<engine::Transform>> points;
     std::shared_ptr<engine::Prefab> spawn;
+    float ranged = 0.0f;  // declared with the range 0..10
 
     int countAtAwake = -1;
     bool targetAtAwake = false;

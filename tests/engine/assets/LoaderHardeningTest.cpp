@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "AssetTestSupport.h"
+#include "TestComponents.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/JsonText.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsLayers.h"
+
+using namespace engine;
+
+namespace {
+
+std::string Nested(const std::string& open, const std::string& leaf, const std::string& close, int depth)
+{
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open;
+    s += leaf;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+}
+
+std::string ProbeWith(const std::string& field, const std::string& value)
+{
+    return R"({"components": [{"type": "Probe", ")" + field + "\": " + value + "}]}";
+}
+
+// Loads broken.json (and whatever it names) and returns the error lines it logged.
+std::vector<std::string> Refusal(std::initializer_list<std::pair<const std::string, std::string>> files)
+{
+    TempAssets assets(files);
+    World world;
+    LogCapture log;
+    EXPECT_EQ(Assets::Load<Prefab>("broken.json"), nullptr);
+    std::vector<std::string> lines;
+    for (const auto& e : log.Entries()) {
+        if (e.type == LogType::Error) lines.push_back(e.message);
+    }
+    return lines;
+}
+
+struct Damaged {
+    const char* name;
+    std::string json;
+    const char* expected;  // part of the one error line
+};
+
+}  // namespace
+
+// Each damaged file is refused with one line naming the file, the pointer and what was
+// expected; none of them crashes or hangs the loader.
+TEST(LoaderHardening, DamagedFilesAreRefusedWithOneClearLine)
+{
+    const Damaged cases[] = {
+        {"huge float", ProbeWith("speed", "1e308"), "/components/0/speed: expected a number in"},
+        {"overflowing float", ProbeWith("speed", "1e400"), "broken.json: /: malformed JSON: [json.exception.out_of_range.406] number overflow"},
+        {"negative huge", ProbeWith("speed", "-3e39"), "got -3e+39"},
+        {"int past 32 bits", ProbeWith("count", "2000000000000"), "/components/0/count: expected an integer in -2147483648..2147483647, got 2000000000000"},
+        {"int as 1e19", ProbeWith("count", "1e19"), "/components/0/count: expected an integer in"},
+        {"int as unsigned 64", ProbeWith("count", "18446744073709551615"), "/components/0/count: expected an integer"},
+        {"fraction in a list", ProbeWith("list", "[1, 2.5]"), "/components/0/list/1: expected an integer"},
+        {"below the declared range", ProbeWith("ranged", "-1"), "/components/0/ranged: expected a value in 0..10, got -1"},
+        {"above the declared range", ProbeWith("ranged", "10.5"), "/components/0/ranged: expected a value in 0..10, got 10.5"},
+        {"huge vector entry", R"({"position": [0, 1e300, 0]})", "broken.json: /position/1: expected a number in"},
+        {"deep wrong-typed value", ProbeWith("label", Nested("[", "1", "]", 200)), "/components/0/label: expected a string, got an array [[[["},
+        {"nesting past the limit", ProbeWith("label", Nested("[", "", "]", 100000)), "broken.json: /: values nested deeper than 256 levels"},
+        {"deep objects", Nested(R"({"children": [)", "{}", "]}", 70), "objects nested deeper than 64"},
+        {"NaN text", ProbeWith("speed", "NaN"), "broken.json: /: malformed JSON"},
+        {"truncated", R"({"components": [{"type": "Probe", "cou)", "broken.json: /: malformed JSON"},
+        {"empty file", "", "broken.json: /: malformed JSON"},
+        {"binary junk", std::string("{\x00\xff\xfe", 4), "broken.json: /: malformed JSON"},
+    };
+    for (const Damaged& c : cases) {
+        const auto lines = Refusal({{"broken.json", c.json}});
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_NE(lines[0].find(c.expected), std::string::npos) << c.name << ": " << lines[0];
+        EXPECT_LT(lines[0].size(), 1000u) << c.name;  // an excerpt, never the whole value (64 levels of pointer fit)
+    }
+}
+
+TEST(LoaderHardening, IncludeCyclesAndRunawayChainsAreNamed)
+{
+    const auto self = Refusal({{"broken.json", R"({"children": [{"template": "broken.json"}]})"}});
+    ASSERT_EQ(self.size(), 1u);
+    EXPECT_NE(self[0].find("include cycle: broken.json -> broken.json"), std::string::npos) << self[0];
+
+    const auto pair = Refusal({{"broken.json", R"({"children": [{"template": "b.json"}]})"},
+                               {"b.json", R"({"children": [{"template": "broken.json"}]})"}});
+    ASSERT_EQ(pair.size(), 1u);
+    EXPECT_NE(pair[0].find("include cycle: broken.json -> b.json -> broken.json"), std::string::npos) << pair[0];
+
+    // t0 -> t1 -> ... each a different file: past 16 levels the chain is refused by name.
+    TempAssets assets({{"broken.json", R"({"children": [{"template": "t1.json"}]})"}});
+    for (int i = 1; i <= 40; ++i) {
+        assets.Write("t" + std::to_string(i) + ".json",
+                     R"({"children": [{"template": "t)" + std::to_string(i + 1) + R"(.json"}]})");
+    }
+    World world;
+    LogCapture log;
+    EXPECT_EQ(Assets::Load<Prefab>("broken.json"), nullptr);
+    ASSERT_EQ(log.Count(LogType::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogType::Error, "assets included deeper than 16: broken.json -> t1.json -> t2.json"));
+}
+
+TEST(LoaderHardening, AMissingTemplateIsOneLineNotACascade)
+{
+    const auto lines = Refusal({{"broken.json", R"({"children": [{"template": "none.json"}]})"}});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("broken.json: /children/0/template: in none.json: /: cannot open asset file"),
+              std::string::npos)
+        << lines[0];
+}
+
+TEST(LoaderHardening, ARefusalMetAgainIsNotSaidAgain)
+{
+    TempAssets assets({{"broken.json", ProbeWith("count", "\"many\"")}});
+    World world;
+    LogCapture log;
+    for (int restart = 0; restart < 3; ++restart) EXPECT_EQ(Assets::Load<Prefab>("broken.json"), nullptr);
+    EXPECT_EQ(log.Count(LogType::Error), 1u);
+}
+
+TEST(LoaderHardening, OnlyRegularFilesInsideTheAssetsFolderAreRead)
+{
+    namespace fs = std::filesystem;
+    const fs::path outside = fs::temp_directory_path() / ("throng-outside-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(outside) << R"({"name": "secret"})";
+    TempAssets assets({{"inside.json", R"({"name": "fine"})"}});
+    const fs::path root = Assets::Root();
+    fs::create_symlink(outside, root / "escape.json");
+    fs::create_symlink(root / "inside.json", root / "alias.json");
+    fs::create_directories(root / "folder.json");
+    ASSERT_EQ(::mkfifo((root / "fifo.json").c_str(), 0600), 0);
+
+    World world;
+    struct Case {
+        const char* path;
+        const char* expected;  // empty: loads
+    };
+    const Case cases[] = {
+        {"alias.json", ""},  // a link that stays inside is fine
+        {"escape.json", "asset path \"escape.json\" leads out of the assets folder through a link"},
+        {"folder.json", "asset file \"folder.json\" is a folder, not a file"},
+        {"fifo.json", "asset file \"fifo.json\" is not a regular file"},  // and does not block
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        const auto prefab = Assets::Load<Prefab>(c.path);
+        if (*c.expected == '\0') {
+            EXPECT_NE(prefab, nullptr) << c.path;
+        } else {
+            EXPECT_EQ(prefab, nullptr) << c.path;
+            EXPECT_TRUE(log.Contains(LogType::Error, c.expected)) << c.path;
+        }
+    }
+    fs::remove(outside);
+}
+
+TEST(LoaderHardening, JsonTextRefusesDepthBeforeBuildingAnything)
+{
+    nlohmann::json out = 7;
+    std::string error;
+    EXPECT_FALSE(ParseJsonText(Nested("{\"a\":", "1", "}", MAX_JSON_DEPTH + 1), out, error));
+    EXPECT_EQ(error, "values nested deeper than 256 levels");
+    EXPECT_EQ(out, 7);
+    EXPECT_TRUE(ParseJsonText(Nested("{\"a\":", "1", "}", MAX_JSON_DEPTH), out, error));
+}
+
+TEST(LoaderHardening, ExcerptsAreBoundedForHugeAndDeepValues)
+{
+    const nlohmann::json deep = nlohmann::json::parse(Nested("[", "1", "]", 250));
+    EXPECT_EQ(LoadContext::Excerpt(deep), "[[[[[...]]]]]");
+    nlohmann::json wide = nlohmann::json::array();
+    for (int i = 0; i < 100000; ++i) wide.push_back(i);
+    const std::string shown = LoadContext::Excerpt(wide);
+    EXPECT_EQ(shown.size(), 40u);
+    EXPECT_TRUE(shown.ends_with("...")) << shown;
+    // A cut inside a multi-byte character is replaced, not thrown over.
+    const std::string text = LoadContext::Excerpt(nlohmann::json(std::string(39, 'a') + "\xc3\xa9"));
+    EXPECT_LE(text.size(), 40u);
+}
+
+// A damaged layer table is one cause: the scene is refused with its line, not with one line
+// for every object that names a layer.
+TEST(LoaderHardening, ADamagedLayerTableRefusesScenesWithItsOwnLine)
+{
+    TempAssets assets({
+        {"scenes/build.json", R"({"scenes": ["scenes/a.json"]})"},
+        {"scenes/a.json", R"({"name": "A", "objects": [{"name": "x", "layer": "Road"}, {"name": "y", "layer": "Road"}]})"},
+        {PhysicsLayers::ASSET_PATH, R"({"layers": ["Default", 7]})"},
+    });
+    World world;
+    PhysicsLayers& layers = PhysicsLayers::Instance();
+    LogCapture log;
+    EXPECT_FALSE(layers.LoadFile(PhysicsLayers::ASSET_PATH));
+    log.Clear();
+    EXPECT_EQ(SceneManager::LoadSceneNow(0), nullptr);
+    ASSERT_EQ(log.Count(LogType::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogType::Error, "scene refused: settings/physics_layers.json: /layers/1: expected a layer name"));
+    EXPECT_NE(SceneManager::LoadFailure().find("physics_layers.json"), std::string::npos);
+    // A table that is not there at all leaves the built-in one and blocks nothing.
+    std::filesystem::remove(std::filesystem::path(Assets::Root()) / PhysicsLayers::ASSET_PATH);
+    layers.LoadFile(PhysicsLayers::ASSET_PATH);
+    layers.ResetToDefaults();
+    EXPECT_TRUE(layers.LoadError().empty());
+}
