@@ -24,7 +24,7 @@ void PortalObstacle::Reflect(engine::FieldList<PortalObstacle>& f)
     f.Field("_triggetCOllider", &PortalObstacle::_triggetCOllider)
         .Field("_fxPortal", &PortalObstacle::_fxPortal)
         .Field("_isPlus", &PortalObstacle::_isPlus)
-        .Field("_addPlayer", &PortalObstacle::_addPlayer)
+        .Field("_addPlayer", &PortalObstacle::_addPlayer, {0, 1000})  // members added, or the multiplier
         .Field("_text", &PortalObstacle::_text)
         .Field("_partner", &PortalObstacle::_partner);
 }

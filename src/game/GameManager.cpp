@@ -29,7 +29,7 @@ void GameManager::Reflect(engine::FieldList<GameManager>& f)
     f.Field("cameraFollow", &GameManager::cameraFollow)
         .Field("_enviroment", &GameManager::_enviroment)
         .Field("_levelPool", &GameManager::_levelPool)
-        .Field("_startPlayer", &GameManager::_startPlayer)
+        .Field("_startPlayer", &GameManager::_startPlayer, {0, 5000})  // each one is spawned on a timer
         .Field("_playerSettings", &GameManager::_playerSettings)
         .Field("_defaultPlayerSettings", &GameManager::_defaultPlayerSettings)
         .Field("_cameraSettings", &GameManager::_cameraSettings)
