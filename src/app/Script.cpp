@@ -280,7 +280,7 @@ std::string FormatScriptEvent(const ScriptEvent& e)
 void ScriptPlayer::BeforeFrame(engine::World& world, double time)
 {
     engine::InputSystem& input = world.GetInput();
-    for (engine::KeyCode key : _keyUps) input.PushKeyUp(key);
+    for (engine::KeyCode key : _keyUps) Send(input, engine::InputEventType::KeyUp, 0.0f, 0.0f, 0, key);
     _keyUps.clear();
     while (_next < _script.events.size() && _script.events[_next].t <= time + TIME_TOLERANCE) {
         Apply(world, _script.events[_next]);
@@ -288,34 +288,46 @@ void ScriptPlayer::BeforeFrame(engine::World& world, double time)
     }
 }
 
+void ScriptPlayer::Send(engine::InputSystem& input, engine::InputEventType type, float x, float y, int count,
+                        engine::KeyCode key)
+{
+    const engine::InputEvent event{type, x, y, count, key};
+    if (_sink) {
+        _sink(event);
+    } else {
+        input.Push(event);
+    }
+}
+
 void ScriptPlayer::Apply(engine::World& world, const ScriptEvent& e)
 {
+    using Type = engine::InputEventType;
     engine::InputSystem& input = world.GetInput();
     const int height = input.ScreenHeight();
     switch (e.kind) {
     case Kind::PointerDown:
         _lastY = e.y;
-        input.PushPointerDown(static_cast<float>(e.x), ScriptToEngineY(e.y, height));
+        Send(input, Type::PointerDown, static_cast<float>(e.x), ScriptToEngineY(e.y, height));
         break;
     case Kind::PointerMove:
         if (e.hasY) _lastY = e.y;
-        input.PushPointerMove(static_cast<float>(e.x), ScriptToEngineY(_lastY, height));
+        Send(input, Type::PointerMove, static_cast<float>(e.x), ScriptToEngineY(_lastY, height));
         break;
     case Kind::PointerUp:
-        input.PushPointerUp();
+        Send(input, Type::PointerUp);
         break;
     case Kind::Touches:
-        input.PushTouchCount(e.count);
+        Send(input, Type::TouchCount, 0.0f, 0.0f, e.count);
         break;
     case Kind::KeyPress:
-        input.PushKeyDown(e.key);
+        Send(input, Type::KeyDown, 0.0f, 0.0f, 0, e.key);
         _keyUps.push_back(e.key);
         break;
     case Kind::KeyDown:
-        input.PushKeyDown(e.key);
+        Send(input, Type::KeyDown, 0.0f, 0.0f, 0, e.key);
         break;
     case Kind::KeyUp:
-        input.PushKeyUp(e.key);
+        Send(input, Type::KeyUp, 0.0f, 0.0f, 0, e.key);
         break;
     case Kind::Tap: {
         if (engine::UIEventSystem::ClickByName(e.target)) break;

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/input/InputEvent.h"
 #include "engine/input/KeyCode.h"
 
 namespace engine {
+class InputSystem;
 class World;
 }
 
@@ -58,6 +61,9 @@ public:
     /// Applies every event due at time (game seconds from the first frame): input is
     /// pushed for the next tick, taps click at once. Call before World::Tick.
     void BeforeFrame(engine::World& world, double time);
+    /// Where the script's pointer, touch and key events go; unset, straight into the World's
+    /// input. The window sends them through its own event handling, as a mouse would come.
+    void SetInputSink(std::function<void(const engine::InputEvent&)> sink) { _sink = std::move(sink); }
     /// Every event has been applied.
     bool Finished() const { return _next >= _script.events.size() && _keyUps.empty(); }
     /// An End line was reached: the recorded run stopped here.
@@ -65,12 +71,15 @@ public:
 
 private:
     void Apply(engine::World& world, const ScriptEvent& event);
+    void Send(engine::InputSystem& input, engine::InputEventType type, float x = 0.0f, float y = 0.0f, int count = 0,
+              engine::KeyCode key = engine::KeyCode::None);
 
     const Script& _script;
     std::size_t _next = 0;
     double _lastY = 0.0;
     bool _ended = false;
     std::vector<engine::KeyCode> _keyUps;  // key presses release one frame later
+    std::function<void(const engine::InputEvent&)> _sink;
 };
 
 /// Screen y of the script (down from the top) to the engine's (up from the bottom).

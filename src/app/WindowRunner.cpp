@@ -6,6 +6,7 @@
 
 #include "app/Runner.h"
 #include "app/Script.h"
+#include "app/TraceWriter.h"
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/debugconsole/DebugConsole.h"
@@ -83,6 +84,12 @@ int RunWindow(const Options& options)
         engine::World world(options.seed);
         world.GetOrAddSystem<engine::RenderScene>().SetInterpolation(options.interpolation);
         backend::GameLoop loop(window, world, renderer, ui, console);
+        // The console's Game events tab lists the run's events as the trace records them.
+        if (engine::Application::IsDevelopmentBuild()) {
+            auto events = std::make_unique<TraceWriter>(nullptr);
+            events->ShowInConsole(&engine::DebugConsole::Instance());
+            world.AddSystem(std::move(events));
+        }
         // The scene wakes seeing the real screen size (canvases lay out against it).
         loop.SyncScreenSize();
         if (!StartFirstScene(options)) return 1;
@@ -97,6 +104,8 @@ int RunWindow(const Options& options)
         std::unique_ptr<ScriptPlayer> player;
         if (!options.script.empty()) {
             player = std::make_unique<ScriptPlayer>(script);
+            // Scripted presses take the window's way in, as the mouse's do.
+            player->SetInputSink([&loop](const engine::InputEvent& e) { loop.SendInput(e); });
             settings.beforeFrame = [&player](engine::World& w, double time) { player->BeforeFrame(w, time); };
         }
         code = loop.Run(settings);

@@ -1,6 +1,7 @@
 #include "backend/GameLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include <SDL.h>
@@ -25,6 +26,20 @@ namespace {
 // Longest frame passed to the World: after a stall (a dragged window, a breakpoint) the game
 // takes one long step instead of a burst of catch-up steps.
 constexpr double MAX_FRAME_TIME = 0.25;
+
+// The SDL key the keyboard sends for an engine key; SDLK_UNKNOWN when none maps onto it.
+SDL_Keycode SdlKeyFor(engine::KeyCode key)
+{
+    if (key == engine::KeyCode::None) return SDLK_UNKNOWN;
+    for (SDL_Keycode k = 1; k < 128; ++k) {
+        if (SdlEventTranslator::KeyFromSdl(k) == key) return k;
+    }
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+        const SDL_Keycode k = SDL_SCANCODE_TO_KEYCODE(static_cast<SDL_Scancode>(sc));
+        if (SdlEventTranslator::KeyFromSdl(k) == key) return k;
+    }
+    return SDLK_UNKNOWN;
+}
 
 }  // namespace
 
@@ -58,52 +73,101 @@ void GameLoop::SyncScreenSize()
 
 bool GameLoop::PumpEvents(bool debugConsole)
 {
-    const bool consoleOpen = engine::DebugConsole::Instance().PanelState() != engine::DebugPanelState::Hidden;
-    const bool keyboardCaptured = consoleOpen && _ui.WantsKeyboard();
     SDL_Event e;
     bool alive = true;
-    while (SDL_PollEvent(&e) != 0) {
-        // Whether a press starting with this event is the console's: over its window (as drawn
-        // last frame) or wherever ImGui wants the mouse (a drag of one of its sliders).
-        bool pointerCaptured = false;
-        if (consoleOpen && debugConsole) {
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                pointerCaptured = _ui.WantsPointer() || _console.Covers(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            } else if (e.type == SDL_FINGERDOWN) {
-                int ww = 1;
-                int wh = 1;
-                _window.GetWindowSize(ww, wh);
-                pointerCaptured = _console.Covers(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
-            }
-        }
-        _ui.ProcessEvent(e);
-        if (e.type == SDL_QUIT) {
-            alive = false;
-            continue;
-        }
-        if (e.type == SDL_WINDOWEVENT &&
-            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
-            SyncScreenSize();
-        }
-        // The game pauses when the player switches away.
-        if (e.type == SDL_WINDOWEVENT &&
-            (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
-            engine::Application::SetFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-        }
-        if (debugConsole && e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
-            (e.key.keysym.sym == SDLK_F1 || (e.key.keysym.sym == SDLK_BACKQUOTE && !keyboardCaptured))) {
-            DebugConsoleView::Toggle();
-            continue;
-        }
-        _input.HandleEvent(e, pointerCaptured, keyboardCaptured);
-    }
+    while (SDL_PollEvent(&e) != 0) alive = HandleEvent(e, debugConsole, false) && alive;
     return alive;
+}
+
+bool GameLoop::HandleEvent(const SDL_Event& e, bool debugConsole, bool scripted)
+{
+    const bool consoleOpen = engine::DebugConsole::Instance().PanelState() != engine::DebugPanelState::Hidden;
+    const bool keyboardCaptured = consoleOpen && _ui.WantsKeyboard();
+    // Whether a press starting with this event is the console's: over its window (as drawn
+    // last frame) or wherever ImGui wants the mouse (a drag of one of its sliders). ImGui
+    // follows the real mouse, so a scripted press is judged by the console's window alone.
+    bool pointerCaptured = false;
+    if (consoleOpen && debugConsole) {
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            pointerCaptured = (!scripted && _ui.WantsPointer()) ||
+                              _console.Covers(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        } else if (e.type == SDL_FINGERDOWN) {
+            int ww = 1;
+            int wh = 1;
+            _window.GetWindowSize(ww, wh);
+            pointerCaptured = _console.Covers(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+        }
+    }
+    // ImGui (1.86) reads the mouse's place from SDL itself, so a made-up press would click
+    // wherever the real mouse is: scripted events stay out of it.
+    if (!scripted) _ui.ProcessEvent(e);
+    if (e.type == SDL_QUIT) return false;
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+        SyncScreenSize();
+    }
+    // The game pauses when the player switches away.
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+        engine::Application::SetFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+    if (debugConsole && e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
+        (e.key.keysym.sym == SDLK_F1 || (e.key.keysym.sym == SDLK_BACKQUOTE && !keyboardCaptured))) {
+        DebugConsoleView::Toggle();
+        return true;
+    }
+    _input.HandleEvent(e, pointerCaptured, keyboardCaptured);
+    return true;
+}
+
+void GameLoop::SendInput(const engine::InputEvent& event)
+{
+    using Type = engine::InputEventType;
+    SDL_Event e{};
+    if (event.type == Type::PointerDown || event.type == Type::PointerMove || event.type == Type::PointerUp) {
+        if (event.type != Type::PointerUp) _scriptedPointer = {event.x, event.y};
+        // Pixels with y up, as the engine counts them, to the window points SDL reports.
+        int ww = 1;
+        int wh = 1;
+        _window.GetWindowSize(ww, wh);
+        const float sx = static_cast<float>(_pixelWidth) / static_cast<float>(std::max(1, ww));
+        const float sy = static_cast<float>(_pixelHeight) / static_cast<float>(std::max(1, wh));
+        const int x = static_cast<int>(std::lround(_scriptedPointer.x / sx));
+        const int y = static_cast<int>(std::lround((static_cast<float>(_pixelHeight) - _scriptedPointer.y) / sy));
+        if (event.type == Type::PointerMove) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = _scriptedHeld ? SDL_BUTTON_LMASK : 0;
+        } else {
+            _scriptedHeld = event.type == Type::PointerDown;
+            e.type = _scriptedHeld ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = _scriptedHeld ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+    } else if (event.type == Type::KeyDown || event.type == Type::KeyUp) {
+        const SDL_Keycode key = SdlKeyFor(event.key);
+        if (key == SDLK_UNKNOWN) {
+            _world.GetInput().Push(event);  // a key no keyboard sends here
+            return;
+        }
+        e.type = event.type == Type::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = event.type == Type::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    } else {
+        // A finger count has no one event a screen would send for it.
+        _world.GetInput().Push(event);
+        return;
+    }
+    HandleEvent(e, _debugConsole, true);
 }
 
 void GameLoop::Draw()
 {
-    // A scripted F1 arrives through the engine's input (the keyboard's is taken in PumpEvents).
-    if (_debugConsole && _world.GetInput().GetKeyDown(engine::KeyCode::F1)) DebugConsoleView::Toggle();
     _renderer.Render(_pixelWidth, _pixelHeight);
     _renderMilliseconds += _renderer.LastStats().cpuMilliseconds;
     _ui.DrawCanvases(_pixelHeight, _pixelScale);

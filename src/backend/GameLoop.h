@@ -4,6 +4,8 @@
 #include <string>
 
 #include "backend/SdlInputSource.h"
+#include "engine/input/InputEvent.h"
+#include "engine/math/MathTypes.h"
 
 namespace engine {
 class World;
@@ -46,6 +48,11 @@ public:
 
     /// Sets the World's screen size to the window's; done by Run too, and on every resize.
     void SyncScreenSize();
+    /// Scripted input (engine pixels, y up) comes in here and goes the window's own way: a
+    /// pointer event or a key becomes the SDL event a mouse or keyboard would send and is
+    /// handled as one, so a press on the open console stays the console's and F1 toggles it.
+    /// Touch counts, which no single device event carries, go straight to the World's input.
+    void SendInput(const engine::InputEvent& event);
     /// Runs until done; returns the exit code (1 when the screenshot could not be written).
     int Run(const Settings& settings);
     /// The screenshot was written by the last Run; otherwise why not (empty: none asked for).
@@ -60,6 +67,8 @@ public:
 
 private:
     bool PumpEvents(bool debugConsole);
+    /// One SDL event, from the window or from a script; false when it asks to quit.
+    bool HandleEvent(const SDL_Event& event, bool debugConsole, bool scripted);
     void Draw();
 
     Window& _window;
@@ -70,6 +79,8 @@ private:
     RenderHook* _hook = nullptr;  // owned by the World
     SdlInputSource _input;
     bool _debugConsole = false;
+    engine::Vector2 _scriptedPointer{0.0f, 0.0f};
+    bool _scriptedHeld = false;
     bool _fontBound = false;
     int _pixelWidth = 1;
     int _pixelHeight = 1;

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <stb_image.h>
 
 #include "app/SceneFile.h"
+#include "app/Script.h"
 #include "backend/DebugConsoleView.h"
 #include "backend/GameLoop.h"
 #include "backend/Renderer.h"
@@ -104,6 +106,7 @@ protected:
         s.debugConsole = debugConsole;
         s.screenshotPath = shot;
         s.constantFrameTime = true;
+        s.beforeFrame = beforeFrame;
         std::filesystem::remove(shot);
         EXPECT_EQ(loop->Run(s), 0);
         return Load(shot);
@@ -126,6 +129,7 @@ protected:
     std::unique_ptr<engine::World> world;
     std::unique_ptr<GameLoop> loop;
     std::string shot;
+    std::function<void(engine::World&, double)> beforeFrame;  // scripted input, if any
 };
 
 }  // namespace
@@ -223,6 +227,52 @@ TEST_F(OffscreenWindow, APressOnTheOpenConsoleStaysOutOfTheGame)
     Run(1, true);
     EXPECT_TRUE(input.GetPointer());
     finger(SDL_FINGERUP, 3, 0.5f, 0.2f);
+    Run(1, true);
+}
+
+// A script's presses come in the window's way, so the open console keeps the ones on it,
+// and a scripted F1 toggles it as the key does.
+TEST_F(OffscreenWindow, AScriptedPressOnTheOpenConsoleStaysOutOfTheGame)
+{
+    ASSERT_NE(throng::LoadSceneFile("scenes/lookdev.json"), nullptr);
+    engine::DebugConsole& console = engine::DebugConsole::Instance();
+    console.ShowPanel(engine::DebugTab::Console);
+    Run(2, true);  // drawn once, so its window has a place
+    engine::InputSystem& input = world->GetInput();
+
+    // One script line per run of one frame, at time 0 each (the player is made anew).
+    throng::Script script;
+    std::unique_ptr<throng::ScriptPlayer> player;
+    const auto step = [&](const std::string& line) {
+        std::string error;
+        script = {};
+        ASSERT_TRUE(throng::ParseScript(line, "test", script, error)) << error;
+        player = std::make_unique<throng::ScriptPlayer>(script);
+        player->SetInputSink([this](const engine::InputEvent& e) { loop->SendInput(e); });
+        beforeFrame = [&player](engine::World& w, double t) { player->BeforeFrame(w, t); };
+        Run(1, true);
+    };
+    step(R"({"t":0,"pointer":"down","x":135,"y":96})");  // on the console (its upper part)
+    EXPECT_FALSE(input.GetPointer());
+    step(R"({"t":0,"pointer":"up"})");
+    step(R"({"t":0,"pointer":"down","x":135,"y":432})");  // below it, on the game
+    EXPECT_TRUE(input.GetPointer());
+    EXPECT_NEAR(input.PointerPosition().x, 135.0f, 1.0f);
+    EXPECT_NEAR(input.PointerPosition().y, 480.0f - 432.0f, 1.0f);
+    step(R"({"t":0,"pointer":"move","x":150})");
+    EXPECT_NEAR(input.PointerPosition().x, 150.0f, 1.0f);
+    step(R"({"t":0,"pointer":"up"})");
+    EXPECT_FALSE(input.GetPointer());
+
+    // A scripted F1 closes the console, and the same place is the game's.
+    step(R"({"t":0,"keydown":"F1"})");
+    EXPECT_EQ(console.PanelState(), engine::DebugPanelState::Hidden);
+    EXPECT_FALSE(input.GetKey(engine::KeyCode::F1)) << "the console's key is not the game's";
+    step(R"({"t":0,"keyup":"F1"})");
+    step(R"({"t":0,"pointer":"down","x":135,"y":96})");
+    EXPECT_TRUE(input.GetPointer());
+    step(R"({"t":0,"pointer":"up"})");
+    beforeFrame = nullptr;
     Run(1, true);
 }
 
