@@ -1,5 +1,7 @@
 // CPU time of one rendered frame (gathering the scene and submitting the draws, not the GPU's
-// work) with N animated characters on screen, on a road under the sun with its shadow map.
+// work) with N animated characters on screen, on a road under the sun with its shadow map,
+// with the scenery the game builds along the road in view and every character moved by the
+// physics steps, so that each is drawn blended between two steps as in the game.
 // The time is the renderer's own measure of its CPU work in Render(); the animation step and
 // the wait for the GPU (glFinish, so that queued frames do not pile up) are left out.
 //
@@ -23,13 +25,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/Time.h"
 #include "engine/math/Quat.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/Scenery.h"
 
 using namespace engine;
 using GlRenderer = throng::backend::Renderer;
@@ -39,6 +45,26 @@ namespace {
 
 constexpr int WIDTH = 540;
 constexpr int HEIGHT = 960;
+
+// Sways along the road in the physics steps, as a running member moves: drawn blended.
+class Sway : public Component {
+public:
+    void FixedUpdate() override
+    {
+        Transform* t = GetTransform();
+        if (!_started) {
+            _base = t->GetPosition();
+            _started = true;
+        }
+        _phase += Time::DeltaTime();
+        t->SetPosition(_base + Vector3(0.0f, 0.0f, 0.3f * std::sin(_phase * 2.0f)));
+    }
+
+private:
+    Vector3 _base{0.0f};
+    float _phase = 0.0f;
+    bool _started = false;
+};
 
 GameObject* Object(const char* name, const Vector3& position)
 {
@@ -64,6 +90,9 @@ void BuildCrowd(int n)
     GameObject* road = Object("Road", Vector3(0, -0.5f, depth * 0.5f));
     road->GetTransform()->SetLocalScale(Vector3(width + 4, 1, depth + 20));
     road->AddComponent<MeshRenderer>()->SetColor(Color{0.85f, 0.86f, 0.88f, 1});
+    road->SetLayer(LayerMask::NameToLayer("Road"));
+    road->AddComponent<BoxCollider>();
+    Object("Scenery", Vector3(0.0f))->AddComponent<Scenery>();
 
     const auto controller = Assets::Load<AnimatorController>("controllers/member.json");
     for (int i = 0; i < n; ++i) {
@@ -72,6 +101,7 @@ void BuildCrowd(int n)
         GameObject* m = Object("Member", Vector3(x, 0, z));
         m->GetTransform()->SetLocalScale(Vector3(0.6f));
         m->AddComponent<Animator>()->SetController(controller);
+        m->AddComponent<Sway>();
         auto* skin = m->AddComponent<SkinnedMeshRenderer>();
         if (i % 3 == 0) {
             MaterialPropertyBlock block;
@@ -160,6 +190,7 @@ void BM_GatherCrowd(benchmark::State& state)
         benchmark::DoNotOptimize(batcher.CharacterCount());
     }
     state.counters["characters"] = static_cast<double>(batcher.CharacterCount());
+    state.counters["instances"] = static_cast<double>(batcher.InstanceCount());
 }
 BENCHMARK(BM_GatherCrowd)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@ void Canvas::Reflect(FieldList<Canvas>& f)
 {
     f.Field("referenceResolution", &Canvas::_referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::_matchWidthOrHeight)
+        .Field("expand", &Canvas::_expand)
         .Field("sortOrder", &Canvas::_sortOrder);
 }
 
@@ -31,6 +32,9 @@ float Canvas::GetScaleFactor() const
     // as wide and half as tall as the reference comes out at scale 1, not 1.25.
     const float w = std::log2(static_cast<float>(Input::ScreenWidth()) / _referenceResolution.x);
     const float h = std::log2(static_cast<float>(Input::ScreenHeight()) / _referenceResolution.y);
+    // Expanding keeps the whole reference area on the screen: a layout made upright stays
+    // whole in a landscape window, with more canvas to the sides.
+    if (_expand) return std::exp2(std::min(w, h));
     const float m = GetMatchWidthOrHeight();
     return std::exp2(w + (h - w) * m);
 }

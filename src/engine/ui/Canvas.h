@@ -22,6 +22,10 @@ public:
     /// 0 matches the width, 1 the height; clamped to [0, 1].
     float GetMatchWidthOrHeight() const;
     void SetMatchWidthOrHeight(float match) { _matchWidthOrHeight = match; }
+    /// Expand: scale so that the whole reference area fits the screen, matching the width
+    /// or the height, whichever is smaller (the match value is then unused).
+    bool GetExpand() const { return _expand; }
+    void SetExpand(bool expand) { _expand = expand; }
     int GetSortOrder() const { return _sortOrder; }
     void SetSortOrder(int order) { _sortOrder = order; }
 
@@ -38,6 +42,7 @@ public:
 private:
     Vector2 _referenceResolution{1080.0f, 1920.0f};
     float _matchWidthOrHeight = 0.0f;
+    bool _expand = false;
     int _sortOrder = 0;
 };
 

@@ -74,6 +74,28 @@ TEST(RectLayout, ScaleFactorMatchesWidthHeightOrTheirLogBlend)
     EXPECT_EQ(ui.canvas->GetScaleFactor(), 1.0f);
 }
 
+TEST(RectLayout, AnExpandingCanvasKeepsTheWholeReferenceOnAnyScreen)
+{
+    // Upright screens match the width as before; a landscape window or a squarer tablet
+    // matches the height, so an upright layout is never cut or crowded vertically.
+    UiScene ui;
+    ui.canvas->SetExpand(true);
+    struct Row {
+        int w, h;
+        float scale;
+    } rows[] = {{1080, 1920, 1.0f}, {540, 960, 0.5f}, {1080, 2400, 1.0f}, {960, 540, 0.28125f}, {1536, 2048, 2048.0f / 1920.0f}};
+    for (const Row& r : rows) {
+        ui.world.GetInput().SetScreenSize(r.w, r.h);
+        for (const float match : {0.0f, 1.0f}) {
+            ui.canvas->SetMatchWidthOrHeight(match);
+            EXPECT_NEAR(ui.canvas->GetScaleFactor(), r.scale, 1e-5f) << r.w << "x" << r.h << " match " << match;
+        }
+        const float s = ui.canvas->GetScaleFactor();
+        EXPECT_LE(1080.0f * s, static_cast<float>(r.w) + 0.01f);
+        EXPECT_LE(1920.0f * s, static_cast<float>(r.h) + 0.01f);
+    }
+}
+
 TEST(RectLayout, LocalScaleScalesAboutThePivotAndReachesChildren)
 {
     UiScene ui;
