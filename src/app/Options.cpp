@@ -91,7 +91,10 @@ std::string UsageText()
            "  --record FILE       write the run's input in the --script form; runs headless\n"
            "  --replay FILE       play a recorded script with its seed and level; runs headless\n"
            "  --until EVENT       stop at the first such event (win, lose, fight-end, ...)\n"
-           "  --seconds T         stop after T game seconds\n";
+           "  --seconds T         stop after T game seconds\n"
+           "  --fullscreen        fill the screen (F11 switches in the game)\n"
+           "  --assets-dir DIR    the game's assets folder (default: the installed one next to\n"
+           "                      the program; THRONG_ASSETS_DIR also names one)\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error)
@@ -140,6 +143,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "--window expects WIDTHxHEIGHT, each 64..16384, got \"" + v + "\"";
                 return false;
             }
+            o.windowGiven = true;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
             if (o.screenshot.empty()) {
@@ -194,6 +198,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(v)) return false;
             if (!ParseSeconds(v, o.seconds)) {
                 error = "--seconds expects a number of seconds >= 0, got \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--assets-dir") {
+            if (!value(o.assetsDir)) return false;
+            if (o.assetsDir.empty()) {
+                error = "--assets-dir expects a folder";
                 return false;
             }
         } else {

@@ -34,6 +34,9 @@ struct Options {
     std::string replay;      // --replay FILE: a recorded script, its seed and level
     std::string until;       // --until EVENT: stop at the first such trace event
     double seconds = -1.0;   // --seconds T: stop after T game seconds (-1: no limit)
+    bool fullscreen = false;  // --fullscreen: fill the screen (F11 toggles)
+    bool windowGiven = false;  // --window was given: it wins over the stored window size
+    std::string assetsDir;     // --assets-dir DIR: the game's assets instead of the installed ones
 };
 
 /// Event names --until accepts (the trace's "event" values).

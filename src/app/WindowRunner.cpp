@@ -23,6 +23,7 @@
 #include "backend/Renderer.h"
 #include "backend/UiRenderer.h"
 #include "backend/Window.h"
+#include "backend/WindowPlacement.h"
 #endif
 
 namespace throng {
@@ -62,6 +63,22 @@ int RunWindow(const Options& options)
     ws.width = options.windowWidth;
     ws.height = options.windowHeight;
     ws.allowOffscreen = !options.screenshot.empty();
+    ws.fullscreen = options.fullscreen;
+    // The window opens where the player left it; pictures stay repeatable and leave no place.
+    const bool keepPlace = options.screenshot.empty();
+    if (keepPlace) {
+        const backend::WindowPlacement stored = backend::WindowPlacement::Load(engine::PreferenceStore::Instance());
+        if (stored.known) {
+            ws.hasPosition = true;
+            ws.x = stored.rect.x;
+            ws.y = stored.rect.y;
+            if (!options.windowGiven) {
+                ws.width = stored.rect.width;
+                ws.height = stored.rect.height;
+            }
+        }
+        ws.fullscreen = ws.fullscreen || stored.fullscreen;
+    }
     std::string error;
     if (!window.Open(ws, error)) {
         std::fprintf(stderr, "throng: %s; run with --headless to play without a window\n", error.c_str());
@@ -122,6 +139,7 @@ int RunWindow(const Options& options)
             std::printf("throng: %lld frames, %.2f ms per frame (3D gather and submission %.2f ms), %s\n", loop.FramesRun(),
                         loop.MeanFrameMilliseconds(), loop.MeanRenderMilliseconds(), window.VideoDriver());
         }
+        if (keepPlace) window.Placement().Save(engine::PreferenceStore::Instance());
         engine::PreferenceStore::Instance().Save();
     }
     return code;

@@ -52,6 +52,7 @@ GameLoop::GameLoop(Window& window, engine::World& world, Renderer& renderer, UiR
     // The World owns the sound device, so the game's sounds go before the window does.
     _world.AddSystem(std::make_unique<SdlAudio>());
     _world.GetInput().SetSource(&_input);
+    _input.SetControllers(&_pads);
 }
 
 GameLoop::~GameLoop()
@@ -174,6 +175,9 @@ void GameLoop::Draw()
     if (_debugConsole) {
         _console.Draw(static_cast<float>(_pixelWidth) / _pixelScale, static_cast<float>(_pixelHeight) / _pixelScale);
     }
+    // F11 from the keyboard or a script (read here, while this frame's keys are current);
+    // the new size arrives as a resize event.
+    if (_world.GetInput().GetKeyDown(engine::KeyCode::F11)) _window.ToggleFullscreen();
 }
 
 int GameLoop::Run(const Settings& settings)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "backend/GameControllers.h"
 #include "backend/SdlInputSource.h"
 #include "engine/input/InputEvent.h"
 #include "engine/math/MathTypes.h"
@@ -77,6 +78,7 @@ private:
     UiRenderer& _ui;
     DebugConsoleView& _console;
     RenderHook* _hook = nullptr;  // owned by the World
+    GameControllers _pads;  // before the input, which hands it plug events
     SdlInputSource _input;
     bool _debugConsole = false;
     engine::Vector2 _scriptedPointer{0.0f, 0.0f};

@@ -48,16 +48,26 @@ bool Window::Open(const Settings& settings, std::string& error)
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     ScreenRect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width, settings.height};
     if (settings.hasPosition) {
         place.x = settings.x;
         place.y = settings.y;
         place = ClampToDisplays(place, DisplayAreas());
     }
-    _window = SDL_CreateWindow(settings.title.c_str(), place.x, place.y, place.width, place.height, flags);
+    ScreenRect open = place;
+    if (settings.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Opened as large as its display as well: without a window manager (a bare X
+        // session, a kiosk) nobody else would make a fullscreen window fill the screen.
+        open = DisplayBoundsAt(place);
+        if (!settings.hasPosition) place = ScreenRect{open.x + (open.width - place.width) / 2,
+                                                      open.y + (open.height - place.height) / 2, place.width, place.height};
+    }
+    _window = SDL_CreateWindow(settings.title.c_str(), open.x, open.y, open.width, open.height, flags);
     _windowed = place;
-    if (!settings.hasPosition && _window != nullptr) SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+    if (!settings.hasPosition && !settings.fullscreen && _window != nullptr) {
+        SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+    }
     if (_window == nullptr) {
         error = std::string("the window could not be created (") + SDL_GetError() + ")";
         Close();
@@ -148,8 +158,36 @@ bool Window::IsFullscreen() const
 void Window::SetFullscreen(bool on)
 {
     if (_window == nullptr || on == IsFullscreen()) return;
-    if (on) _windowed = Placement().rect;
-    SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (on) {
+        _windowed = Placement().rect;
+        // As in Open: filled by us too, for a session without a window manager.
+        const ScreenRect screen = DisplayBoundsAt(_windowed);
+        SDL_SetWindowPosition(_window, screen.x, screen.y);
+        SDL_SetWindowSize(_window, screen.width, screen.height);
+        SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(_window, 0);
+        SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
+        SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+    }
+}
+
+ScreenRect Window::DisplayBoundsAt(const ScreenRect& place)
+{
+    std::vector<ScreenRect> screens;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0 && r.w > 0 && r.h > 0) screens.push_back({r.x, r.y, r.w, r.h});
+    }
+    if (screens.empty()) return place;
+    // The display the window overlaps most; a window on none (centred, not placed yet) goes
+    // to the primary one.
+    const ScreenRect onIt = ClampToDisplays(place, screens);
+    for (const ScreenRect& d : screens) {
+        if (onIt.x >= d.x && onIt.y >= d.y && onIt.x < d.x + d.width && onIt.y < d.y + d.height) return d;
+    }
+    return screens.front();
 }
 
 WindowPlacement Window::Placement() const

@@ -65,6 +65,9 @@ public:
     WindowPlacement Placement() const;
     /// Usable areas of the connected displays, the primary first (video must be up).
     static std::vector<ScreenRect> DisplayAreas();
+    /// Whole bounds of the display a window at place is on (the primary one for a place
+    /// on none, or SDL's centring marks); place itself when no display is known.
+    static ScreenRect DisplayBoundsAt(const ScreenRect& place);
 
     /// Presents the frame drawn into the back buffer.
     void Swap();

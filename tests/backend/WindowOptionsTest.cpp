@@ -59,3 +59,22 @@ TEST(WindowOptions, UsageNamesThem)
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
+
+TEST(WindowOptions, FullscreenAssetsFolderAndAGivenSize)
+{
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({}, o, error));
+    EXPECT_FALSE(o.fullscreen);
+    EXPECT_FALSE(o.windowGiven) << "the stored size may be used";
+    EXPECT_TRUE(o.assetsDir.empty());
+    ASSERT_TRUE(ParseOptions({"--fullscreen", "--assets-dir", "/opt/throng/assets", "--window", "600x800"}, o, error))
+        << error;
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.windowGiven);
+    EXPECT_EQ(o.assetsDir, "/opt/throng/assets");
+    Options bad;
+    EXPECT_FALSE(ParseOptions({"--assets-dir"}, bad, error));
+    EXPECT_NE(error.find("--assets-dir"), std::string::npos) << error;
+    EXPECT_FALSE(ParseOptions({"--assets-dir", ""}, bad, error));
+}

@@ -7,6 +7,7 @@
 
 #include "engine/app/Diagnostics.h"
 #include "engine/assets/AssetsFolder.h"
+#include "engine/assets/AssetsFolder.h"
 #include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/files/RegularFile.h"
@@ -85,7 +86,7 @@ std::string Assets::Root()
 {
     if (!RootOverride().empty()) return RootOverride();
     if (const char* env = std::getenv("THRONG_ASSETS_DIR"); env && *env) return env;
-    return std::string(THRONG_SOURCE_DIR) + "/assets";
+    return AssetsFolder::Default();
 }
 
 void Assets::SetRoot(std::string root)

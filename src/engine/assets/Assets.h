@@ -18,7 +18,8 @@ namespace engine {
 /// returns nullptr and logs the file, the JSON path and what was expected.
 class Assets {
 public:
-    /// Folder of the assets: THRONG_ASSETS_DIR, or the source tree's assets/.
+    /// Folder of the assets: the one SetRoot named (--assets-dir), THRONG_ASSETS_DIR, or
+    /// AssetsFolder::Default() (next to the installed program, else the source tree's).
     static std::string Root();
     static void SetRoot(std::string root);
 
