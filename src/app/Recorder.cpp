@@ -139,6 +139,8 @@ void Recorder::Write(const std::string& line)
     if (_out == nullptr) return;
     std::fputs(line.c_str(), _out);
     std::fputc('\n', _out);
+    // Each line reaches the file at once, so a run cut short replays up to where it stopped.
+    std::fflush(_out);
 }
 
 }  // namespace throng

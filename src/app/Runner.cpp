@@ -124,6 +124,7 @@ int RunHeadless(const Options& options)
     if (!StartFirstScene(options)) return 1;
     const float frameDt = 1.0f / 60.0f;
     double time = 0.0;
+    int code = 0;
     for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         // Script time counts whole frames, so a replay lands every event on the same frame.
         time = static_cast<double>(frame) / 60.0;
@@ -131,7 +132,8 @@ int RunHeadless(const Options& options)
         if (runLine) runLine->BeforeFrame();
         if (player) {
             player->BeforeFrame(world, time);
-            if (player->EndReached()) break;
+            // A replay ends where its recording ended, or when its input runs out.
+            if (player->EndReached() || (!options.replay.empty() && player->RanOut(time))) break;
         }
         if (recorder) recorder->BeforeDirectInput();
         if (bot) bot->BeforeFrame(world);
@@ -139,11 +141,16 @@ int RunHeadless(const Options& options)
         world.Tick(frameDt);
         if (recorder) recorder->AfterFrame(world, time);
         time = static_cast<double>(frame + 1) / 60.0;
+        // A refused scene was logged with its file and pointer; without it there is no game.
+        if (!engine::SceneManager::LoadFailure().empty()) {
+            code = 1;
+            break;
+        }
         if (engine::Application::IsQuitRequested() || (bot && bot->Done()) || (trace && trace->StopReached())) break;
     }
     if (recorder) recorder->Finish(time);
     engine::PreferenceStore::Instance().Save();
-    return 0;
+    return code;
 }
 
 int Run(const Options& options)

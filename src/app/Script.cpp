@@ -2,14 +2,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/files/RegularFile.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/UIEventSystem.h"
 #include "game/GameEvents.h"
@@ -216,6 +215,11 @@ bool ParseScript(std::string_view text, const std::string& name, Script& script,
         pos = end + 1;
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // The JSON reader would stop at a NUL and quietly drop the rest of the line.
+        if (line.find('\0') != std::string_view::npos) {
+            error = name + ":" + std::to_string(lineNumber) + ": expected text, got a NUL byte";
+            return false;
+        }
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
         ScriptEvent e;
         bool isHeader = false;
@@ -239,14 +243,13 @@ bool ParseScript(std::string_view text, const std::string& name, Script& script,
 
 bool LoadScript(const std::string& path, Script& script, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the script file";
+    std::string text;
+    std::string why;
+    if (!engine::ReadRegularFile(path, text, why)) {
+        error = path + ": cannot read the script file: it " + why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScript(text.str(), path, script, error);
+    return ParseScript(text, path, script, error);
 }
 
 std::string FormatScriptEvent(const ScriptEvent& e)
@@ -275,6 +278,13 @@ std::string FormatScriptEvent(const ScriptEvent& e)
         return s + "\"end\":true}";
     }
     return s + "}";
+}
+
+bool ScriptPlayer::RanOut(double time) const
+{
+    if (_ended || !Finished()) return false;
+    const double last = _script.events.empty() ? 0.0 : _script.events.back().t;
+    return time >= last + REPLAY_TAIL_SECONDS - TIME_TOLERANCE;
 }
 
 void ScriptPlayer::BeforeFrame(engine::World& world, double time)

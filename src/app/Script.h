@@ -31,6 +31,10 @@ struct ScriptEvent {
     int line = 0;        // line in the file, for messages
 };
 
+/// Game seconds a replay without an End line runs on after its last event (enough for a
+/// win's dance and its screen), then stops.
+inline constexpr double REPLAY_TAIL_SECONDS = 10.0;
+
 /// A parsed script: the events in time order and the header's run settings, if any.
 struct Script {
     std::vector<ScriptEvent> events;
@@ -47,7 +51,8 @@ bool ParseScriptLine(std::string_view line, ScriptEvent& out, bool& isHeader, Sc
 /// Parses a whole script text. Blank lines are skipped; times must not go back. On failure
 /// returns false with "NAME:LINE: expected ..." in error.
 bool ParseScript(std::string_view text, const std::string& name, Script& script, std::string& error);
-/// Reads and parses a file; a missing file is an error too.
+/// Reads and parses a file; a missing file, a folder, a FIFO or any other file that is not
+/// a regular one is an error too, and so is a NUL byte in the text.
 bool LoadScript(const std::string& path, Script& script, std::string& error);
 
 /// The line (without newline) that parses back to the same event.
@@ -68,6 +73,9 @@ public:
     bool Finished() const { return _next >= _script.events.size() && _keyUps.empty(); }
     /// An End line was reached: the recorded run stopped here.
     bool EndReached() const { return _ended; }
+    /// A script without an End line has nothing more to say at time (game seconds): every
+    /// event has been applied and REPLAY_TAIL_SECONDS have passed since the last one.
+    bool RanOut(double time) const;
 
 private:
     void Apply(engine::World& world, const ScriptEvent& event);

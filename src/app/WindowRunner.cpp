@@ -5,9 +5,11 @@
 #include <string>
 
 #include "app/Runner.h"
+#include "app/LoadErrorScreen.h"
 #include "app/Script.h"
 #include "app/TraceWriter.h"
 #include "engine/app/Application.h"
+#include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/debugconsole/DebugConsole.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -109,7 +111,17 @@ int RunWindow(const Options& options)
         }
         // The scene wakes seeing the real screen size (canvases lay out against it).
         loop.SyncScreenSize();
-        if (!StartFirstScene(options)) return 1;
+        // A refused scene cannot be played: the error screen says why, the run then exits 1.
+        bool failed = false;
+        auto showFailure = [&failed](engine::World& w) {
+            if (failed || engine::SceneManager::LoadFailure().empty()) return;
+            failed = true;
+            LoadErrorScreen::Show(w, engine::SceneManager::LoadFailure());
+        };
+        if (!StartFirstScene(options)) {
+            if (engine::SceneManager::LoadFailure().empty()) return 1;
+            showFailure(world);
+        }
         backend::GameLoop::Settings settings;
         settings.frames = options.frames;
         settings.screenshotPath = options.screenshot;
@@ -123,9 +135,13 @@ int RunWindow(const Options& options)
             player = std::make_unique<ScriptPlayer>(script);
             // Scripted presses take the window's way in, as the mouse's do.
             player->SetInputSink([&loop](const engine::InputEvent& e) { loop.SendInput(e); });
-            settings.beforeFrame = [&player](engine::World& w, double time) { player->BeforeFrame(w, time); };
         }
+        settings.beforeFrame = [&player, &showFailure](engine::World& w, double time) {
+            showFailure(w);
+            if (player) player->BeforeFrame(w, time);
+        };
         code = loop.Run(settings);
+        if (failed) code = 1;
         if (loop.ScreenshotWritten()) {
             int width = 0;
             int height = 0;

@@ -7,7 +7,6 @@
 
 #include "engine/app/Diagnostics.h"
 #include "engine/assets/AssetsFolder.h"
-#include "engine/assets/AssetsFolder.h"
 #include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/files/RegularFile.h"
@@ -153,6 +152,7 @@ std::shared_ptr<void> Assets::LoadUntyped(std::type_index type, const std::strin
     ChainStep step(path);
 
     LoadContext ctx(path);
+    if (outer) ctx.ShareNestedWith(*outer);
     nlohmann::json json;
     std::shared_ptr<void> asset;
     if (ReadJson(path, json, ctx)) {
@@ -176,6 +176,7 @@ std::shared_ptr<void> Assets::LoadUntyped(std::type_index type, const std::strin
     if (ctx.HasErrors()) {
         if (outer) {
             for (const auto& e : ctx.Errors()) outer->FailNested(e);
+            outer->CountUnsaid(ctx.Unsaid());
         } else if (FirstTimeSaid(ctx.ErrorText())) {
             Log::Error("asset refused: " + ctx.ErrorText());
         }

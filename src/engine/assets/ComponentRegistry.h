@@ -59,25 +59,27 @@ public:
         _fields.back().read = [plain = std::move(plain), member, range](void* obj, const nlohmann::json& j,
                                                                         LoadContext& ctx) {
             if (!plain(obj, j, ctx)) return false;
-            return CheckRange(static_cast<T*>(obj)->*member, range, ctx);
+            return CheckRange(static_cast<T*>(obj)->*member, j, range, ctx);
         };
         return *this;
     }
     std::vector<FieldInfo>& Fields() { return _fields; }
 
 private:
-    template <class F> static bool CheckRange(const F& value, FieldRange range, LoadContext& ctx)
+    // value as read from j; the message quotes j, as written in the file.
+    template <class F>
+    static bool CheckRange(const F& value, const nlohmann::json& j, FieldRange range, LoadContext& ctx)
     {
         if constexpr (std::is_arithmetic_v<F>) {
             const double v = static_cast<double>(value);
             if (v >= range.min && v <= range.max) return true;
             return ctx.Fail("expected a value in " + detail::NumberText(range.min) + ".." +
-                            detail::NumberText(range.max) + ", got " + detail::NumberText(v));
+                            detail::NumberText(range.max) + ", got " + LoadContext::Excerpt(j));
         } else {
             bool ok = true;
             for (std::size_t i = 0; i < value.size(); ++i) {
                 LoadContext::Scope s(ctx, i);
-                ok = CheckRange(value[i], range, ctx) && ok;
+                ok = CheckRange(value[i], j[i], range, ctx) && ok;
             }
             return ok;
         }

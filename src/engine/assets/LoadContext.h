@@ -76,12 +76,17 @@ public:
         _errors.push_back(std::move(line));
         return false;
     }
-    /// Records the error line of an asset this one pulls in, as "in <line>", once per load:
-    /// a second reference to the same refused asset counts as an error but is not said again.
+    /// Records the error line of an asset this one pulls in, as "in <line>", once per load
+    /// (the contexts of one load share what was said): a second reference to the same
+    /// refused asset, from here or from another asset of the load, counts as an error but
+    /// is not said again.
     bool FailNested(const std::string& line);
     /// A context reading part of this load on the side (a scratch read) says nested errors
     /// only when this one has not said them yet, and the other way round.
     void ShareNestedWith(LoadContext& other);
+    /// Errors of a nested load that were not said again (see FailNested) count here too.
+    void CountUnsaid(std::size_t n) { _unsaid += n; }
+    std::size_t Unsaid() const { return _unsaid; }
     bool HasErrors() const { return ErrorCount() > 0; }
     const std::vector<std::string>& Errors() const { return _errors; }
     /// Errors joined by newlines.

@@ -121,6 +121,7 @@ bool ParseComponent(const nlohmann::json& j, PrefabNode::ComponentEntry& entry, 
         }
         if (probe.HasErrors()) ok = false;
         for (const auto& e : probe.Errors()) ctx.AddError(e);
+        ctx.CountUnsaid(probe.Unsaid());
     }
     return ok;
 }
