@@ -20,6 +20,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIEventSystem.h"
+#include "fight/EnemyMover.h"
 #include "game/GameEvents.h"
 #include "game/GameManager.h"
 #include "hazards/IObstacle.h"
@@ -35,6 +36,8 @@ constexpr int RESULT_WAIT_FRAMES = 90; // let the result screen settle before pr
 constexpr int REPLAN_FRAMES = 3;       // the lane is chosen anew this often
 constexpr int RESCAN_FRAMES = 20;      // new hazards (cannon balls) are looked for this often
 constexpr float LANE_STEP = 0.15f;
+constexpr int MAX_WAIT_FRAMES = 120;    // the longest the bot waits for a moving hazard
+constexpr int GO_FRAMES = 40;           // and the least it runs once it goes
 constexpr float HAZARD_AHEAD = 9.0f;   // how far ahead hazards and the ground are read
 constexpr float TARGET_AHEAD = 14.0f;  // how far ahead gates, pickups and buttons are read
 constexpr float MEMBER_HEIGHT = 1.6f;
@@ -154,6 +157,21 @@ void AutoPlayer::WatchHazards()
     }
 }
 
+bool AutoPlayer::MovingHazardInTheWay(float x, float r, float leaderZ) const
+{
+    // A hazard that moves across the crowd's lane just ahead: a player waits for it to pass,
+    // before the crowd is under it (once there, stopping only keeps it there).
+    for (const Hazard& h : _hazards) {
+        engine::Bounds now;
+        if (!h.seen || !h.object || !h.object->ActiveInHierarchy() || !BoundsOf(*h.object, now)) continue;
+        const bool moves = h.swept.extents.x > now.extents.x + 0.4f || h.swept.extents.z > now.extents.z + 0.4f;
+        const float ahead = h.swept.Min().z - leaderZ;
+        if (!moves || ahead < 0.3f || ahead > 3.0f) continue;
+        if (Overlap(x, r + 0.6f, now.Min().x, now.Max().x) > 0.0f) return true;
+    }
+    return false;
+}
+
 bool AutoPlayer::HazardAt(const engine::Bounds& body) const
 {
     for (const Hazard& h : _hazards) {
@@ -220,8 +238,14 @@ float AutoPlayer::LaneCost(float x, float r, float leaderZ, int crowd) const
     };
     for (const PlayerSubject* s : engine::FindObjectsOfType<PlayerSubject>()) attract(*s, 6.0f);
     for (const PitLavaSubject* s : engine::FindObjectsOfType<PitLavaSubject>()) attract(*s, 30.0f);
+    // A fight ahead: meet it in the middle, where the brawl does not push members off the edges.
+    float middle = 0.3f;
+    for (const EnemyMover* g : engine::FindObjectsOfType<EnemyMover>()) {
+        const float z = g->GetTransform()->GetPosition().z;
+        if (!g->isFight && z > leaderZ - 1.0f && z < leaderZ + 10.0f) middle = 4.0f;
+    }
     // Otherwise keep to the middle, and do not weave for nothing.
-    cost += 0.3f * std::abs(x) + 0.6f * std::abs(x - _lane);
+    cost += middle * std::abs(x) + 0.6f * std::abs(x - _lane);
     return cost;
 }
 
@@ -252,12 +276,31 @@ void AutoPlayer::Steer(engine::World& world, float width, float height)
         _pointerX = width * 0.5f;
         input.PushPointerDown(_pointerX, height * 0.25f);
         _held = true;
+        _waiting = false;
         return;
     }
     // The idle player never moves the finger; in a bend the drag bends the road, so hold still.
     if (_style == Style::Idle || leader == nullptr || !leader->Settings() || leader->GetState() != State::Move) return;
     WatchHazards();
     if (_framesInPhase % REPLAN_FRAMES == 0) ChooseLane(*leader);
+    const glm::vec3 at = leader->GetTransform()->GetPosition();
+    // A hazard that never clears the way (a bar spinning round its post) is run past after a
+    // while; once the way is clear the crowd goes for a while, not a single frame.
+    _waitFrames = _waiting ? _waitFrames + 1 : 0;
+    if (_goFrames > 0) --_goFrames;
+    if (_waitFrames > MAX_WAIT_FRAMES) _goFrames = MAX_WAIT_FRAMES;
+    const bool wait = _goFrames == 0 && MovingHazardInTheWay(at.x, CrowdHalfWidth(at.x), at.z);
+    if (wait != _waiting) {
+        _waiting = wait;
+        if (wait) {
+            input.PushPointerUp();
+        } else {
+            input.PushPointerDown(_pointerX, height * 0.25f);
+            _goFrames = std::max(_goFrames, GO_FRAMES);
+        }
+        return;
+    }
+    if (_waiting) return;
     // Drag so the leader's target moves onto the lane, at most a steady hand's speed.
     const float pixelsPerUnit = width / leader->Settings()->SideSpeed();
     const float step = std::clamp((_lane - leader->TargetX()) * pixelsPerUnit * 0.5f, -20.0f, 20.0f);

@@ -64,6 +64,7 @@ private:
     void WatchHazards();
     float LaneCost(float x, float halfWidth, float leaderZ, int crowd) const;
     bool HazardAt(const engine::Bounds& body) const;
+    bool MovingHazardInTheWay(float x, float halfWidth, float leaderZ) const;
 
     int _maxRuns;
     std::FILE* _out;
@@ -72,6 +73,9 @@ private:
     int _finishedRuns = 0;
     float _pointerX = 540.0f;
     bool _held = false;
+    bool _waiting = false;  // finger lifted until a moving hazard has passed
+    int _waitFrames = 0;
+    int _goFrames = 0;      // runs on regardless for this many frames after a long wait
     int _framesInPhase = 0;
     float _lane = 0.0f;
     std::vector<Hazard> _hazards;

@@ -71,9 +71,9 @@ std::vector<LevelGenerator::Placement> LevelGenerator::Plan(const LevelSegments&
         plan.push_back({s, z});
         z += s->length;
     };
-    place(openings[static_cast<std::size_t>(random.Below(static_cast<int>(openings.size())))]);
-    // Early, while the crowd is small: the stretch that holding the middle does not survive.
+    // First, while the crowd is small: the stretch that holding the middle does not survive.
     if (!trials.empty()) place(trials[static_cast<std::size_t>(random.Below(static_cast<int>(trials.size())))]);
+    place(openings[static_cast<std::size_t>(random.Below(static_cast<int>(openings.size())))]);
     const LevelSegment* last = nullptr;
     for (int i = 0; i < middleCount; ++i) {
         const LevelSegment* s = middles[static_cast<std::size_t>(random.Below(static_cast<int>(middles.size())))];

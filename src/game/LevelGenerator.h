@@ -24,8 +24,8 @@ public:
     /// it rises a step every LevelsPerStep levels and levels off at MaxDifficulty.
     static int Difficulty(const LevelSegments& table, int number, int firstNumber);
 
-    /// The segments of level `number`, in order along +z: one opening, one trial (when the
-    /// table has trials), middles, one final.
+    /// The segments of level `number`, in order along +z: one trial (when the table has
+    /// trials), one opening, middles, one final.
     /// Empty when the table lacks openings, middles or finals.
     static std::vector<Placement> Plan(const LevelSegments& table, int number, int firstNumber);
 
