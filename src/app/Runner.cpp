@@ -22,6 +22,10 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameManager.h"
 
+#if defined(THRONG_HAS_BACKEND) && THRONG_HAS_BACKEND
+#include "backend/SdlInputSource.h"
+#endif
+
 namespace throng {
 
 bool StartFirstScene(const Options& options)
@@ -109,6 +113,25 @@ int RunHeadless(const Options& options)
     }
     std::unique_ptr<ScriptPlayer> player;
     if (!scriptPath.empty()) player = std::make_unique<ScriptPlayer>(script);
+#if defined(THRONG_HAS_BACKEND) && THRONG_HAS_BACKEND
+    // Scripted keys and pad take the front end's device mapping, as in the window: a held
+    // key steers the crowd here too. Pointer and touch events go straight in.
+    std::unique_ptr<backend::SdlInputSource> devices;
+    if (player) {
+        devices = std::make_unique<backend::SdlInputSource>();
+        backend::SdlInputSource* src = devices.get();
+        world.GetInput().SetSource(src);
+        player->SetInputSink([&world, src](const engine::InputEvent& e) {
+            if (e.type == engine::InputEventType::KeyDown || e.type == engine::InputEventType::KeyUp) {
+                src->InjectKey(e.key, e.type == engine::InputEventType::KeyDown);
+            } else {
+                world.GetInput().Push(e);
+            }
+        });
+        player->SetPadSink([src](engine::PadButton b, bool down) { src->InjectPadButton(b, down); },
+                           [src](float x) { src->InjectStick(x); });
+    }
+#endif
     std::unique_ptr<Recorder> recorder;
     if (recordFile) recorder = std::make_unique<Recorder>(recordFile.get(), seed, level);
     std::unique_ptr<AutoPlayer> bot;

@@ -118,11 +118,13 @@ bool ParseScriptLine(std::string_view line, ScriptEvent& out, bool& isHeader, Sc
         return false;
     }
     int actions = 0;
-    for (const char* k : {"pointer", "touches", "key", "keydown", "keyup", "tap", "restart", "end"}) {
+    for (const char* k : {"pointer", "touches", "key", "keydown", "keyup", "tap", "restart", "end", "pad", "paddown",
+                          "padup", "stick"}) {
         actions += j.contains(k) ? 1 : 0;
     }
     if (actions != 1) {
-        expected = "exactly one of \"pointer\", \"touches\", \"key\", \"keydown\", \"keyup\", \"tap\", \"restart\", \"end\"";
+        expected = "exactly one of \"pointer\", \"touches\", \"key\", \"keydown\", \"keyup\", \"tap\", \"restart\", "
+                   "\"end\", \"pad\", \"paddown\", \"padup\", \"stick\"";
         return false;
     }
     if (j.contains("pointer")) {
@@ -183,6 +185,22 @@ bool ParseScriptLine(std::string_view line, ScriptEvent& out, bool& isHeader, Sc
             return false;
         }
         e.kind = Kind::End;
+    } else if (j.contains("stick")) {
+        if (!Number(j, "stick", e.x) || e.x < -1.0 || e.x > 1.0) {
+            expected = "\"stick\" as the left stick's tilt -1 (left) .. 1 (right)";
+            return false;
+        }
+        e.kind = Kind::Stick;
+    } else if (j.contains("pad") || j.contains("paddown") || j.contains("padup")) {
+        const char* k = j.contains("pad") ? "pad" : j.contains("paddown") ? "paddown" : "padup";
+        const auto& v = j[k];
+        e.pad = v.is_string() ? engine::PadButtonFromName(v.get<std::string>()) : engine::PadButton::None;
+        if (e.pad == engine::PadButton::None) {
+            expected = std::string("\"") + k + "\" as a pad button (South or A, East or B, West, North, Back, Start, "
+                       "DpadUp, DpadDown, DpadLeft, DpadRight)";
+            return false;
+        }
+        e.kind = k[3] == '\0' ? Kind::PadPress : k[3] == 'd' ? Kind::PadDown : Kind::PadUp;
     } else {
         const char* k = j.contains("key") ? "key" : j.contains("keydown") ? "keydown" : "keyup";
         const auto& v = j[k];
@@ -194,7 +212,8 @@ bool ParseScriptLine(std::string_view line, ScriptEvent& out, bool& isHeader, Sc
         e.kind = k[3] == '\0' ? Kind::KeyPress : k[3] == 'd' ? Kind::KeyDown : Kind::KeyUp;
     }
     if (e.kind != Kind::PointerDown && e.kind != Kind::PointerMove && e.kind != Kind::PointerUp &&
-        !OnlyKeys(j, {"t", "touches", "key", "keydown", "keyup", "tap", "restart", "end"}, extra)) {
+        !OnlyKeys(j, {"t", "touches", "key", "keydown", "keyup", "tap", "restart", "end", "pad", "paddown", "padup", "stick"},
+                  extra)) {
         expected = "no \"" + extra + "\" on this line";
         return false;
     }
@@ -276,6 +295,14 @@ std::string FormatScriptEvent(const ScriptEvent& e)
         return s + "\"restart\":true}";
     case Kind::End:
         return s + "\"end\":true}";
+    case Kind::PadPress:
+        return s + "\"pad\":\"" + engine::PadButtonName(e.pad) + "\"}";
+    case Kind::PadDown:
+        return s + "\"paddown\":\"" + engine::PadButtonName(e.pad) + "\"}";
+    case Kind::PadUp:
+        return s + "\"padup\":\"" + engine::PadButtonName(e.pad) + "\"}";
+    case Kind::Stick:
+        return s + "\"stick\":" + Num(e.x) + "}";
     }
     return s + "}";
 }
@@ -292,6 +319,8 @@ void ScriptPlayer::BeforeFrame(engine::World& world, double time)
     engine::InputSystem& input = world.GetInput();
     for (engine::KeyCode key : _keyUps) Send(input, engine::InputEventType::KeyUp, 0.0f, 0.0f, 0, key);
     _keyUps.clear();
+    for (engine::PadButton button : _padUps) SendPad(button, false, 0);
+    _padUps.clear();
     while (_next < _script.events.size() && _script.events[_next].t <= time + TIME_TOLERANCE) {
         Apply(world, _script.events[_next]);
         ++_next;
@@ -353,7 +382,35 @@ void ScriptPlayer::Apply(engine::World& world, const ScriptEvent& e)
     case Kind::End:
         _ended = true;
         break;
+    case Kind::PadPress:
+        if (SendPad(e.pad, true, e.line)) _padUps.push_back(e.pad);
+        break;
+    case Kind::PadDown:
+    case Kind::PadUp:
+        SendPad(e.pad, e.kind == Kind::PadDown, e.line);
+        break;
+    case Kind::Stick:
+        if (_stickSink) {
+            _stickSink(static_cast<float>(e.x));
+        } else {
+            SendPad(engine::PadButton::None, false, e.line);
+        }
+        break;
     }
+}
+
+bool ScriptPlayer::SendPad(engine::PadButton button, bool down, int line)
+{
+    if (_padSink && button != engine::PadButton::None) {
+        _padSink(button, down);
+        return true;
+    }
+    if (!_padSink && !_padWarned) {
+        _padWarned = true;
+        engine::Log::Warning("script line " + std::to_string(line) +
+                             ": this build has no gamepad mapping; the script's pad lines are skipped");
+    }
+    return false;
 }
 
 }  // namespace throng

@@ -8,6 +8,7 @@
 
 #include "engine/input/InputEvent.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/PadButton.h"
 
 namespace engine {
 class InputSystem;
@@ -19,14 +20,18 @@ namespace throng {
 /// One timed input of a --script file. Screen coordinates are pixels as a player sees the
 /// screen: x right from the left edge, y DOWN from the top edge.
 struct ScriptEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Touches, KeyPress, KeyDown, KeyUp, Tap, Restart, End };
+    enum class Kind {
+        PointerDown, PointerMove, PointerUp, Touches, KeyPress, KeyDown, KeyUp, Tap, Restart, End,
+        PadPress, PadDown, PadUp, Stick
+    };
     Kind kind = Kind::PointerUp;
     double t = 0.0;  // game seconds from the first frame
-    double x = 0.0;
+    double x = 0.0;  // pointer x, or the stick's tilt -1..1 for Stick
     double y = 0.0;
     bool hasY = false;  // a move without "y" keeps the last one
     int count = 0;      // Touches
     engine::KeyCode key = engine::KeyCode::None;
+    engine::PadButton pad = engine::PadButton::None;  // PadPress, PadDown, PadUp
     std::string target;  // Tap: object name, "Root/Child" path, or panel id / PanelId name
     int line = 0;        // line in the file, for messages
 };
@@ -69,8 +74,15 @@ public:
     /// Where the script's pointer, touch and key events go; unset, straight into the World's
     /// input. The window sends them through its own event handling, as a mouse would come.
     void SetInputSink(std::function<void(const engine::InputEvent&)> sink) { _sink = std::move(sink); }
+    /// Where the script's gamepad buttons and left stick go: the front end's pad mapping.
+    /// Unset (a build without it), pad lines are skipped with one warning.
+    void SetPadSink(std::function<void(engine::PadButton, bool)> buttons, std::function<void(float)> stick)
+    {
+        _padSink = std::move(buttons);
+        _stickSink = std::move(stick);
+    }
     /// Every event has been applied.
-    bool Finished() const { return _next >= _script.events.size() && _keyUps.empty(); }
+    bool Finished() const { return _next >= _script.events.size() && _keyUps.empty() && _padUps.empty(); }
     /// An End line was reached: the recorded run stopped here.
     bool EndReached() const { return _ended; }
     /// A script without an End line has nothing more to say at time (game seconds): every
@@ -79,6 +91,8 @@ public:
 
 private:
     void Apply(engine::World& world, const ScriptEvent& event);
+    /// Hands a pad button to the pad sink; false (one warning per player) without one.
+    bool SendPad(engine::PadButton button, bool down, int line);
     void Send(engine::InputSystem& input, engine::InputEventType type, float x = 0.0f, float y = 0.0f, int count = 0,
               engine::KeyCode key = engine::KeyCode::None);
 
@@ -88,6 +102,10 @@ private:
     bool _ended = false;
     std::vector<engine::KeyCode> _keyUps;  // key presses release one frame later
     std::function<void(const engine::InputEvent&)> _sink;
+    std::function<void(engine::PadButton, bool)> _padSink;
+    std::function<void(float)> _stickSink;
+    std::vector<engine::PadButton> _padUps;  // pad presses release one frame later
+    bool _padWarned = false;
 };
 
 /// Screen y of the script (down from the top) to the engine's (up from the bottom).

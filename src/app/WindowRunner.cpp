@@ -135,6 +135,8 @@ int RunWindow(const Options& options)
             player = std::make_unique<ScriptPlayer>(script);
             // Scripted presses take the window's way in, as the mouse's do.
             player->SetInputSink([&loop](const engine::InputEvent& e) { loop.SendInput(e); });
+            player->SetPadSink([&loop](engine::PadButton b, bool down) { loop.SendPadButton(b, down); },
+                               [&loop](float x) { loop.SendStick(x); });
         }
         settings.beforeFrame = [&player, &showFailure](engine::World& w, double time) {
             showFailure(w);

@@ -54,6 +54,9 @@ public:
     /// handled as one, so a press on the open console stays the console's and F1 toggles it.
     /// Touch counts, which no single device event carries, go straight to the World's input.
     void SendInput(const engine::InputEvent& event);
+    /// A scripted pad button or left-stick tilt (-1..1), through the pad's own mapping.
+    void SendPadButton(engine::PadButton button, bool down) { _input.InjectPadButton(button, down); }
+    void SendStick(float x) { _input.InjectStick(x); }
     /// Runs until done; returns the exit code (1 when the screenshot could not be written).
     int Run(const Settings& settings);
     /// The screenshot was written by the last Run; otherwise why not (empty: none asked for).

@@ -75,6 +75,38 @@ TEST(ScriptLine, GoodLinesParseAndFormatBackToTheSameEvent)
     }
 }
 
+// Pad lines: buttons by position (or the usual letters) and the left stick's tilt.
+TEST(ScriptLine, PadLinesParseAndFormatBack)
+{
+    const struct {
+        const char* line;
+        Kind kind;
+        engine::PadButton pad;
+        double x;
+    } cases[] = {
+        {R"({"t":1,"pad":"Start"})", Kind::PadPress, engine::PadButton::Start, 0},
+        {R"({"t":1,"paddown":"a"})", Kind::PadDown, engine::PadButton::South, 0},
+        {R"({"t":2,"padup":"South"})", Kind::PadUp, engine::PadButton::South, 0},
+        {R"({"t":2,"paddown":"DpadLeft"})", Kind::PadDown, engine::PadButton::DpadLeft, 0},
+        {R"({"t":3,"stick":-0.75})", Kind::Stick, engine::PadButton::None, -0.75},
+    };
+    for (const auto& c : cases) {
+        std::string line = c.line;
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(line);
+            Script header;
+            ScriptEvent e;
+            bool isHeader = true;
+            std::string expected;
+            ASSERT_TRUE(throng::ParseScriptLine(line, e, isHeader, header, expected)) << expected;
+            EXPECT_EQ(e.kind, c.kind);
+            EXPECT_EQ(e.pad, c.pad);
+            EXPECT_DOUBLE_EQ(e.x, c.x);
+            line = throng::FormatScriptEvent(e);
+        }
+    }
+}
+
 TEST(ScriptLine, BadLinesSayWhatWasExpected)
 {
     const Bad cases[] = {
@@ -100,6 +132,10 @@ TEST(ScriptLine, BadLinesSayWhatWasExpected)
         {R"({"seed":-3})", "\"seed\" as a whole number"},
         {R"({"level":0})", "\"level\" as a level number"},
         {R"({"speed":2})", "not a header with \"speed\""},
+        {R"({"t":1,"pad":"Turbo"})", "\"pad\" as a pad button"},
+        {R"({"t":1,"paddown":"A","key":"A"})", "exactly one of"},
+        {R"({"t":1,"stick":1.5})", "\"stick\" as the left stick's tilt"},
+        {R"({"t":1,"stick":0.5,"x":1})", "no \"x\""},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.line);
