@@ -19,6 +19,8 @@
 #include "engine/ui/UIEventSystem.h"
 #include "game/GameEvents.h"
 #include "saves/FreshPrefs.h"
+#include "ui/ScreenTest.h"
+#include "ui/screens/LevelProgress.h"
 #include "ui/manager/PanelId.h"
 #include "ui/manager/UI.h"
 
@@ -31,47 +33,8 @@ namespace {
 
 constexpr float DT = 1.0f / 60.0f;
 
-// A World at the reference resolution over a fresh preference store. The World goes before
-// the store: components that drop their subscriptions to saved values must still find them.
-class Screens : public FreshPrefs {
+class Screens : public ScreenTest {
 protected:
-    void SetUp() override
-    {
-        FreshPrefs::SetUp();
-        world = std::make_unique<engine::World>();
-        world->GetInput().SetScreenSize(1080, 1920);
-    }
-    void TearDown() override
-    {
-        world.reset();
-        FreshPrefs::TearDown();
-    }
-
-    // An instance of a template given as JSON (a template reference with overrides).
-    GameObject* Spawn(const std::string& json, engine::Transform* parent = nullptr)
-    {
-        engine::LoadContext ctx("test");
-        auto prefab = engine::Prefab::FromJson(nlohmann::json::parse(json), ctx);
-        EXPECT_TRUE(prefab) << ctx.ErrorText();
-        return prefab ? engine::Instantiate(*prefab, parent) : nullptr;
-    }
-    GameObject* SpawnTemplate(const std::string& path)
-    {
-        auto prefab = engine::Assets::Load<engine::Prefab>(path);
-        EXPECT_TRUE(prefab) << path;
-        return prefab ? engine::Instantiate(*prefab) : nullptr;
-    }
-    static GameObject* Find(GameObject* root, const std::string& path)
-    {
-        engine::Transform* t = root->GetTransform()->Find(path);
-        EXPECT_NE(t, nullptr) << path;
-        return t ? t->GetGameObject() : nullptr;
-    }
-    static std::string TextOf(GameObject* root, const std::string& path)
-    {
-        GameObject* g = Find(root, path);
-        return g ? g->GetComponent<engine::Text>()->GetText() : "";
-    }
     // Opens a panel again as the manager does: hidden, then shown.
     static void Reopen(GameObject* panel)
     {
@@ -87,8 +50,6 @@ protected:
         world->GetInput().PushPointerUp();
         world->Tick(DT);
     }
-
-    std::unique_ptr<engine::World> world;
 };
 
 struct WinCase {
@@ -348,3 +309,22 @@ TEST_F(Screens, LabelsFitTheScreenAndReadAtAGlance)
 }
 
 }  // namespace
+
+TEST(LevelProgress, FillsWithTheWayCoveredTowardTheFinish)
+{
+    struct Row {
+        const char* what;
+        glm::vec3 at, finish;
+        float fraction;
+    } rows[] = {
+        {"at the start", {0, 0, 0}, {0, 0, 100}, 0.0f},
+        {"half way", {0.5f, 0, 50}, {0, 0, 100}, 0.5f},
+        {"on the line", {0, 0, 100}, {0, 0, 100}, 1.0f},
+        {"behind the start", {0, 0, -10}, {0, 0, 100}, 0.0f},
+        {"a road that turns", {30, 0, 0}, {30, 0, 40}, 0.2f},
+        {"no way to go", {0, 0, 0}, {0, 0, 0}, 0.0f},
+    };
+    for (const Row& r : rows) {
+        EXPECT_NEAR(LevelProgress::Fraction(glm::vec3(0.0f), r.at, r.finish), r.fraction, 0.01f) << r.what;
+    }
+}

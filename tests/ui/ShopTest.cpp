@@ -21,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIEventSystem.h"
 #include "saves/FreshPrefs.h"
+#include "ui/ScreenTest.h"
 #include "ui/shop/EconomySettings.h"
 #include "ui/shop/Shop.h"
 #include "ui/shop/ShopItem.h"
@@ -291,42 +292,15 @@ TEST_F(ShopRules, KillsAtRandomMomentsOfAShoppingSpreeNeverPutCoinsAndUpgradesOu
 
 // --- the shop screen -------------------------------------------------------------------
 
-class ShopScreen : public FreshPrefs {
-protected:
-    void SetUp() override
-    {
-        FreshPrefs::SetUp();
-        world = std::make_unique<engine::World>();
-        world->GetInput().SetScreenSize(1080, 1920);
-    }
-    void TearDown() override
-    {
-        world.reset();
-        FreshPrefs::TearDown();
-    }
-    engine::GameObject* Part(engine::GameObject* root, const std::string& path)
-    {
-        engine::Transform* t = root->GetTransform()->Find(path);
-        EXPECT_NE(t, nullptr) << path;
-        return t ? t->GetGameObject() : nullptr;
-    }
-    std::string TextOf(engine::GameObject* root, const std::string& path)
-    {
-        engine::GameObject* g = Part(root, path);
-        return g ? g->GetComponent<engine::Text>()->GetText() : "";
-    }
-    std::unique_ptr<engine::World> world;
-};
+class ShopScreen : public ScreenTest {};
 
 TEST_F(ShopScreen, RowsShowLevelAndPriceAndGreyOutWhatTheBalanceCannotPay)
 {
     Saves::SoftCurrency().Value(100);
-    auto prefab = engine::Assets::Load<engine::Prefab>("templates/ui/shop_panel.json");
-    ASSERT_TRUE(prefab);
-    engine::GameObject* shop = engine::Instantiate(*prefab);
+    engine::GameObject* shop = SpawnTemplate("templates/ui/shop_panel.json");
     ASSERT_NE(shop, nullptr);
-    auto item = [&](const char* row) { return Part(shop, row)->GetComponent<ShopItem>(); };
-    auto button = [&](const char* row) { return Part(shop, row)->GetComponent<engine::Button>(); };
+    auto item = [&](const char* row) { return Find(shop, row)->GetComponent<ShopItem>(); };
+    auto button = [&](const char* row) { return Find(shop, row)->GetComponent<engine::Button>(); };
 
     // Shipped prices: crowd 60, income 80, purple 150; the crowd's own scheme is in use.
     EXPECT_FALSE(item("StartingCrowd")->IsGreyed());
@@ -354,5 +328,4 @@ TEST_F(ShopScreen, RowsShowLevelAndPriceAndGreyOutWhatTheBalanceCannotPay)
     EXPECT_EQ(TextOf(shop, "Income/PriceBox/Price"), "MAX");
     EXPECT_FALSE(item("Income")->IsGreyed());
     EXPECT_FALSE(button("Income")->IsInteractable());
-    world.reset();
 }

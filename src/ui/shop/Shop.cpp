@@ -37,12 +37,16 @@ void Clamp(PrefsInt& value, const char* key, int low, int high)
     value.Value(fixed);
 }
 
-int OwnedMask(const EconomySettings& settings)
+// Schemes that fit the owned bits of an int.
+int SchemeCount(const EconomySettings& settings) { return std::clamp(settings.SchemeCount(), 0, 31); }
+
+int AllSchemes(const EconomySettings& settings)
 {
-    const int count = std::min(settings.SchemeCount(), 31);
-    const int all = count >= 31 ? INT_MAX : (1 << count) - 1;
-    return (Saves::CrowdColorsOwned().Value() & all) | 1;
+    const int count = SchemeCount(settings);
+    return count >= 31 ? INT_MAX : (1 << count) - 1;
 }
+
+int OwnedMask(const EconomySettings& settings) { return (Saves::CrowdColorsOwned().Value() & AllSchemes(settings)) | 1; }
 
 // Takes the price and gives the item in one commit of the store: each value saves on its
 // own, the batch holds those saves until both are written.
@@ -61,10 +65,8 @@ void Shop::ClampStoredValues(const EconomySettings& settings)
 {
     Clamp(Saves::SoftCurrency(), "SoftCurrency", 0, INT_MAX);
     for (Upgrade u : {Upgrade::StartingCrowd, Upgrade::Income}) Clamp(Stored(u), NameOf(u), 0, settings.MaxLevel(u));
-    const int count = std::min(settings.SchemeCount(), 31);
-    const int all = count >= 31 ? INT_MAX : (1 << count) - 1;
-    Clamp(Saves::CrowdColorsOwned(), "CrowdColorsOwned", 0, all);
-    Clamp(Saves::CrowdColor(), "CrowdColor", 0, std::max(count - 1, 0));
+    Clamp(Saves::CrowdColorsOwned(), "CrowdColorsOwned", 0, AllSchemes(settings));
+    Clamp(Saves::CrowdColor(), "CrowdColor", 0, std::max(SchemeCount(settings) - 1, 0));
     const int chosen = Saves::CrowdColor().Value();
     if ((OwnedMask(settings) & (1 << chosen)) == 0) {
         engine::Log::Error("Shop: stored \"CrowdColor\" = " + std::to_string(chosen) +
@@ -103,7 +105,7 @@ Shop::Result Shop::Buy(const EconomySettings& settings, Upgrade upgrade)
 bool Shop::OwnsScheme(const EconomySettings& settings, int scheme)
 {
     ClampStoredValues(settings);
-    if (scheme < 0 || scheme >= std::min(settings.SchemeCount(), 31)) return false;
+    if (scheme < 0 || scheme >= SchemeCount(settings)) return false;
     return (OwnedMask(settings) & (1 << scheme)) != 0;
 }
 
@@ -116,7 +118,7 @@ int Shop::ChosenScheme(const EconomySettings& settings)
 Shop::Result Shop::BuyScheme(const EconomySettings& settings, int scheme)
 {
     ClampStoredValues(settings);
-    if (scheme < 0 || scheme >= std::min(settings.SchemeCount(), 31)) return Result::Unknown;
+    if (scheme < 0 || scheme >= SchemeCount(settings)) return Result::Unknown;
     if (OwnsScheme(settings, scheme)) return Result::MaxLevel;
     const int price = std::max(0, settings.SchemePrice(scheme));
     if (Saves::SoftCurrency().Value() < price) return Result::NotEnoughCoins;
@@ -150,7 +152,7 @@ int Shop::BuyAffordable(const EconomySettings& settings)
                 best = [&settings, u] { return Buy(settings, u); };
             }
         }
-        for (int scheme = 1; scheme < std::min(settings.SchemeCount(), 31); ++scheme) {
+        for (int scheme = 1; scheme < SchemeCount(settings); ++scheme) {
             const int price = std::max(0, settings.SchemePrice(scheme));
             if (!OwnsScheme(settings, scheme) && price <= coins && price < bestPrice) {
                 bestPrice = price;
