@@ -14,7 +14,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UINavigation.h"
 
 namespace throng::backend {
 
@@ -56,6 +59,28 @@ void FillEllipse(ImDrawList& list, const ImVec2& c, float rx, float ry, ImU32 co
     const int n = std::clamp(static_cast<int>(std::max(rx, ry) * 0.8f), 16, 64);
     for (int i = 0; i < n; ++i) list.PathLineTo(OnEllipse(c, rx, ry, -2.0f * PI * static_cast<float>(i) / static_cast<float>(n)));
     list.PathFillConvex(color);
+}
+
+// The keys' and pad's focus: a ring round the focused control while a screen is up and
+// the focus is in use. A control that fills the screen (tap anywhere) gets none.
+void DrawFocusRing(ImDrawList& list, int pixelHeight, float scale)
+{
+    engine::UINavigation* nav = engine::UINavigation::Current();
+    const engine::InputSystem* input = engine::InputSystem::Current();
+    if (nav == nullptr || input == nullptr || !nav->IsFocusShown()) return;
+    const float w = static_cast<float>(input->ScreenWidth());
+    const float h = static_cast<float>(input->ScreenHeight());
+    if (!nav->IsScreenUp(input->ScreenWidth(), input->ScreenHeight())) return;
+    const engine::Selectable* focused = nav->Focused();
+    const auto* rt = focused != nullptr ? focused->GetGameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (rt == nullptr) return;
+    const engine::Rect r = rt->GetScreenRect();
+    if (r.width >= 0.9f * w && r.height >= 0.9f * h) return;
+    const float gap = 0.008f * h;
+    const ImVec2 min((r.x - gap) / scale, (static_cast<float>(pixelHeight) - r.y - r.height - gap) / scale);
+    const ImVec2 max((r.x + r.width + gap) / scale, (static_cast<float>(pixelHeight) - r.y + gap) / scale);
+    const float rounding = std::min(max.x - min.x, max.y - min.y) * 0.3f;
+    list.AddRect(min, max, IM_COL32(255, 255, 255, 235), rounding, 0, std::max(2.0f, 0.005f * h / scale));
 }
 
 }  // namespace
@@ -188,6 +213,7 @@ void UiRenderer::DrawCanvases(int pixelHeight, float pixelScale)
             DrawText(list, item);
         }
     }
+    DrawFocusRing(list, _pixelHeight, _pixelScale);
 }
 
 void UiRenderer::DrawImage(ImDrawList& list, const UIDrawList::Item& item)
