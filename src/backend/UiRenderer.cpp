@@ -68,14 +68,13 @@ void DrawFocusRing(ImDrawList& list, int pixelHeight, float scale)
     engine::UINavigation* nav = engine::UINavigation::Current();
     const engine::InputSystem* input = engine::InputSystem::Current();
     if (nav == nullptr || input == nullptr || !nav->IsFocusShown()) return;
-    const float w = static_cast<float>(input->ScreenWidth());
     const float h = static_cast<float>(input->ScreenHeight());
     if (!nav->IsScreenUp(input->ScreenWidth(), input->ScreenHeight())) return;
     const engine::Selectable* focused = nav->Focused();
     const auto* rt = focused != nullptr ? focused->GetGameObject()->GetComponent<engine::RectTransform>() : nullptr;
     if (rt == nullptr) return;
     const engine::Rect r = rt->GetScreenRect();
-    if (r.width >= 0.9f * w && r.height >= 0.9f * h) return;
+    if (engine::UINavigation::IsFullScreen(r, input->ScreenWidth(), input->ScreenHeight())) return;
     const float gap = 0.008f * h;
     const ImVec2 min((r.x - gap) / scale, (static_cast<float>(pixelHeight) - r.y - r.height - gap) / scale);
     const ImVec2 max((r.x + r.width + gap) / scale, (static_cast<float>(pixelHeight) - r.y + gap) / scale);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/CanvasWalker.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEventSystem.h"
 
@@ -78,7 +80,16 @@ bool UINavigation::IsScreenUp(int width, int height)
 {
     UIEventSystem* ui = UIEventSystem::Current();
     const Vector2 neutral(NEUTRAL_X * static_cast<float>(width), NEUTRAL_Y * static_cast<float>(height));
-    return ui != nullptr && ui->Raycast(neutral) != nullptr;
+    GameObject* hit = ui != nullptr ? ui->Raycast(neutral) : nullptr;
+    const auto* rt = hit != nullptr ? hit->GetComponent<RectTransform>() : nullptr;
+    // A screen has a backdrop across the whole view; a bar or a button of the play HUD that
+    // happens to lie under the point does not make one.
+    return rt != nullptr && IsFullScreen(rt->GetScreenRect(), width, height);
+}
+
+bool UINavigation::IsFullScreen(const Rect& rect, int width, int height)
+{
+    return rect.width >= FULL_SCREEN * static_cast<float>(width) && rect.height >= FULL_SCREEN * static_cast<float>(height);
 }
 
 Vector2 UINavigation::PressPoint(int width, int height)

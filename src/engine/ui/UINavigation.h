@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
 #include "engine/math/MathTypes.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
@@ -16,8 +17,9 @@ class Selectable;
 /// pause button during play, Resume on the pause screen, Back or Close elsewhere). Game-agnostic; the first Canvas adds it to the World.
 ///
 /// "The screen on top" is the topmost visible canvas with an interactable control. The
-/// keys only move the focus while a screen is up, that is while the neutral press point
-/// lies over UI: during play the arrows steer and the focus stays where it is.
+/// keys only move the focus while a screen is up, that is while the UI under the neutral
+/// press point is a backdrop across the whole view: during play (a HUD at most) the arrows
+/// steer and the focus stays where it is.
 class UINavigation final : public WorldSystem {
 public:
     /// Where a keyboard or pad press lands when no screen is up, as fractions of the screen
@@ -44,8 +46,14 @@ public:
     /// Presses the screen's way back (see BACK_NAMES); false when the screen has none.
     bool Back();
 
-    /// A screen is up: the neutral press point of a width x height screen lies over UI.
+    /// Share of the view's width and height a backdrop covers at least to make a screen.
+    static constexpr float FULL_SCREEN = 0.9f;
+
+    /// A screen is up: the UI under the neutral press point of a width x height view is a
+    /// backdrop across it (see FULL_SCREEN).
     bool IsScreenUp(int width, int height);
+    /// The rectangle covers a width x height view (see FULL_SCREEN).
+    static bool IsFullScreen(const Rect& rect, int width, int height);
     /// Where a press by key or pad lands: the focused control's centre while a screen is
     /// up, the neutral point otherwise. Screen pixels, y up.
     Vector2 PressPoint(int width, int height);

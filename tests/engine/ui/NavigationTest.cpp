@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UINavigation.h"
 
 using namespace engine;
@@ -87,6 +88,9 @@ TEST_F(Navigation, PressPointFollowsTheScreen)
     EXPECT_NEAR(onPlay.x, 540.0f, 1.0f);
     EXPECT_NEAR(onPlay.y, 960.0f + 300.0f, 1.0f);
     screen->GetComponent<Image>()->SetRaycastTarget(false);
+    // A bar of the play HUD right under the neutral point is no screen.
+    ui.AddRect("Bar", nullptr, {0.2f, 0.0f}, {0.8f, 0.0f}, {0, 150}, {0, 200})->AddComponent<Image>();
+    ASSERT_NE(UIEventSystem::Current()->Raycast({540, 0.08f * 1920}), nullptr);
     EXPECT_FALSE(nav->IsScreenUp(1080, 1920));
     const Vector2 neutral = nav->PressPoint(1080, 1920);
     EXPECT_NEAR(neutral.x, UINavigation::NEUTRAL_X * 1080.0f, 1e-3f);
