@@ -21,6 +21,7 @@ struct Good {
     int count;
     engine::KeyCode key;
     const char* target;
+    engine::PadButton pad = engine::PadButton::None;
 };
 
 struct Bad {
@@ -45,6 +46,11 @@ TEST(ScriptLine, GoodLinesParseAndFormatBackToTheSameEvent)
         {R"({"t":5.0,"tap":"say \"hi\""})", Kind::Tap, 5, 0, 0, false, 0, engine::KeyCode::None, "say \"hi\""},
         {R"({"t":6,"restart":true})", Kind::Restart, 6, 0, 0, false, 0, engine::KeyCode::None, ""},
         {R"({"t":7,"end":true})", Kind::End, 7, 0, 0, false, 0, engine::KeyCode::None, ""},
+        // Pad buttons by position (or the usual letters), the left stick's tilt in x.
+        {R"({"t":1,"pad":"Start"})", Kind::PadPress, 1, 0, 0, false, 0, engine::KeyCode::None, "", engine::PadButton::Start},
+        {R"({"t":1,"paddown":"a"})", Kind::PadDown, 1, 0, 0, false, 0, engine::KeyCode::None, "", engine::PadButton::South},
+        {R"({"t":2,"padup":"DpadLeft"})", Kind::PadUp, 2, 0, 0, false, 0, engine::KeyCode::None, "", engine::PadButton::DpadLeft},
+        {R"({"t":3,"stick":-0.75})", Kind::Stick, 3, -0.75, 0, false, 0, engine::KeyCode::None, ""},
     };
     for (const Good& c : cases) {
         SCOPED_TRACE(c.line);
@@ -61,7 +67,7 @@ TEST(ScriptLine, GoodLinesParseAndFormatBackToTheSameEvent)
             EXPECT_EQ(e.kind, c.kind);
             EXPECT_DOUBLE_EQ(e.t, c.t);
             EXPECT_EQ(e.hasY, c.hasY);
-            if (c.kind == Kind::PointerDown || c.kind == Kind::PointerMove) {
+            if (c.kind == Kind::PointerDown || c.kind == Kind::PointerMove || c.kind == Kind::Stick) {
                 EXPECT_DOUBLE_EQ(e.x, c.x);
             }
             if (c.hasY) {
@@ -70,38 +76,7 @@ TEST(ScriptLine, GoodLinesParseAndFormatBackToTheSameEvent)
             EXPECT_EQ(e.count, c.count);
             EXPECT_EQ(e.key, c.key);
             EXPECT_EQ(e.target, c.target);
-            line = throng::FormatScriptEvent(e);
-        }
-    }
-}
-
-// Pad lines: buttons by position (or the usual letters) and the left stick's tilt.
-TEST(ScriptLine, PadLinesParseAndFormatBack)
-{
-    const struct {
-        const char* line;
-        Kind kind;
-        engine::PadButton pad;
-        double x;
-    } cases[] = {
-        {R"({"t":1,"pad":"Start"})", Kind::PadPress, engine::PadButton::Start, 0},
-        {R"({"t":1,"paddown":"a"})", Kind::PadDown, engine::PadButton::South, 0},
-        {R"({"t":2,"padup":"South"})", Kind::PadUp, engine::PadButton::South, 0},
-        {R"({"t":2,"paddown":"DpadLeft"})", Kind::PadDown, engine::PadButton::DpadLeft, 0},
-        {R"({"t":3,"stick":-0.75})", Kind::Stick, engine::PadButton::None, -0.75},
-    };
-    for (const auto& c : cases) {
-        std::string line = c.line;
-        for (int pass = 0; pass < 2; ++pass) {
-            SCOPED_TRACE(line);
-            Script header;
-            ScriptEvent e;
-            bool isHeader = true;
-            std::string expected;
-            ASSERT_TRUE(throng::ParseScriptLine(line, e, isHeader, header, expected)) << expected;
-            EXPECT_EQ(e.kind, c.kind);
             EXPECT_EQ(e.pad, c.pad);
-            EXPECT_DOUBLE_EQ(e.x, c.x);
             line = throng::FormatScriptEvent(e);
         }
     }
