@@ -8,8 +8,9 @@ namespace engine {
 class TextMesh;
 }
 
-/// The crowd's size floating above the crowd: follows the middle of the live members and
-/// shows their count; hidden while the crowd is empty.
+/// The crowd's size floating with the crowd: `_height` above the live members' middle and
+/// `_behind` units behind the last of them, showing their count; hidden while the crowd is
+/// empty.
 class CrowdCounter : public engine::Component {
     THRONG_COMPONENT(CrowdCounter)
 public:
@@ -20,5 +21,6 @@ public:
 private:
     engine::Ref<engine::TextMesh> _text;
     float _height = 2.2f;
+    float _behind = 1.0f;
     int _shown = -1;
 };

@@ -34,3 +34,30 @@ TEST(CrowdCounter, ShowsTheLiveCountAboveTheCrowdAndHidesWhenEmpty)
     t.Step();
     EXPECT_EQ(text->GetText(), "");
 }
+
+// Seen from the camera behind and above, what is nearer and lower is drawn lower: behind
+// the last member and low, the count stays under the gates the crowd runs through.
+TEST(CrowdCounter, SitsBehindTheLastMemberAndMovesInTheFixedSteps)
+{
+    SceneTest t;
+    t.Spawn("levels/test_straight.json");
+    PlayerSystem* leader = t.SpawnLeader();
+    engine::LoadContext ctx("counter");
+    auto prefab = engine::Prefab::FromJson(
+        {{"name", "Counter"},
+         {"components",
+          {{{"type", "TextMesh"}}, {{"type", "CrowdCounter"}, {"_text", "."}, {"_height", 0.5}, {"_behind", 0.9}}}}},
+        ctx);
+    ASSERT_TRUE(prefab) << ctx.ErrorText();
+    engine::GameObject* counter = engine::Instantiate(*prefab);
+    t.SpawnMember(leader, {1, 0, 4});
+    t.SpawnMember(leader, {-1, 0, 2});
+    t.Step();
+    const glm::vec3 at = counter->GetTransform()->GetPosition();
+    EXPECT_NEAR(at.z, 2.0f - 0.9f, 0.1f);
+    EXPECT_NEAR(at.y, 0.5f, 0.1f);
+    // A frame without a physics step leaves it where the last step put it.
+    const std::uint32_t version = counter->GetTransform()->Version();
+    t.world.Tick(0.001f);
+    EXPECT_EQ(counter->GetTransform()->Version(), version);
+}
