@@ -56,7 +56,7 @@ protected:
         throng::Options o;
         o.headless = true;
         o.dataDir = Dir();
-        o.frames = 60 * 60;  // a run that never ends fails instead of hanging
+        o.frames = 60 * 180;  // a run that never ends fails instead of hanging; levels last up to a minute
         return o;
     }
 
@@ -207,11 +207,11 @@ TEST_F(HeadlessRun, FinishIsFollowedThreeSecondsLaterByTheWin)
 TEST_F(HeadlessRun, OneTapStartsTheNextLevelAfterTheWin)
 {
     Write("two.jsonl", StartAndHold() +
-                           "{\"t\":22.0,\"pointer\":\"up\"}\n"
-                           "{\"t\":23.0,\"tap\":\"Canvas/WinPanel/NoThanks\"}\n"
-                           "{\"t\":26.0,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
-                           "{\"t\":26.05,\"pointer\":\"up\"}\n"
-                           "{\"t\":27.0,\"end\":true}\n");
+                           "{\"t\":32.0,\"pointer\":\"up\"}\n"
+                           "{\"t\":33.0,\"tap\":\"Canvas/WinPanel/NoThanks\"}\n"
+                           "{\"t\":36.0,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
+                           "{\"t\":36.05,\"pointer\":\"up\"}\n"
+                           "{\"t\":37.0,\"end\":true}\n");
     throng::Options o = Headless();
     o.script = Path("two.jsonl");
     o.trace = Path("trace.jsonl");
@@ -223,7 +223,7 @@ TEST_F(HeadlessRun, OneTapStartsTheNextLevelAfterTheWin)
     const auto starts = Events(trace, "start");
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(starts[1]["level"], 2);
-    EXPECT_NEAR(starts[1]["t"].get<double>(), 26.05, 0.05);
+    EXPECT_NEAR(starts[1]["t"].get<double>(), 36.05, 0.05);
 }
 
 TEST_F(HeadlessRun, RecordedAutoplayReplaysToTheSameRunLinesAndTrace)
@@ -285,16 +285,17 @@ TEST_F(HeadlessRun, MalformedScriptStopsTheRunBeforeItStarts)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read"), std::string::npos);
 }
 
-// Level 3 of the pool has a sleeping group on the track: taking it moves its members from
-// the sleeping count to the live one, by the number the pickup record reports.
+// Level 1 of the pool has a sleeping group beside the racing line that the crowd brushes
+// down the middle: taking it moves its members from the sleeping count to the live one, by
+// the number the pickup record reports.
 TEST_F(HeadlessRun, PickupMovesSleepersIntoTheCrowd)
 {
     Write("hold.jsonl", StartAndHold());
     throng::Options o = Headless();
     o.script = Path("hold.jsonl");
     o.trace = Path("trace.jsonl");
-    o.level = 3;
-    o.seconds = 10.0;
+    o.level = 1;
+    o.seconds = 17.0;
     ASSERT_EQ(Run(o), 0);
 
     const std::vector<json> trace = Lines(o.trace);

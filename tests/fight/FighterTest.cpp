@@ -178,6 +178,22 @@ TEST_F(FightScene, AKnockOutTakesTwoTenthsAndThrowsTheBodyUpAndBack)
     EXPECT_LT(rb->GetAngularVelocity().y, 0.0f);
 }
 
+// A crowd member knocked out in a fight shows its hit too.
+TEST_F(FightScene, AKnockedOutMemberShowsAnEffect)
+{
+    Run(0.2f);
+    Player* member = Member({0, 0, 2});
+    Run(0.6f);
+    Fight* fight = member->GetGameObject()->GetComponent<Fight>();
+    ASSERT_NE(fight, nullptr);
+    auto* fx = member->GetTransform()->Find("PunchFX")->GetGameObject()->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(fx, nullptr);
+    fight->Combat();
+    EXPECT_TRUE(fx->IsEmitting());
+    Run(0.25f);
+    EXPECT_EQ(member->GetState(), State::Dead);
+}
+
 TEST_F(FightScene, AKnockOutIsCalledOffWhenTheFighterIsDestroyedDuringItsWait)
 {
     Run(0.2f);

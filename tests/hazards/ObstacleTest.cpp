@@ -142,6 +142,7 @@ TEST(Bomb, BlastVolumeIsOpenForATenthOfASecondAfterTheFirstContact)
     Player* near = t.SpawnMember(leader, {0, 0, 1});
     Player* late = t.SpawnMember(leader, {1.5f, 0, 1});
     Player* far = t.SpawnMember(leader, {1.5f, 0, 3});
+    Player* after = t.SpawnMember(leader, {-1.5f, 0, 3});
     t.Simulate(0.5f);
     leader->SetState(State::Move);
     EXPECT_FALSE(blast->IsEnabled());
@@ -171,6 +172,10 @@ TEST(Bomb, BlastVolumeIsOpenForATenthOfASecondAfterTheFirstContact)
 
     t.Simulate(0.1f);
     EXPECT_FALSE(model->ActiveSelf());
+    // The bomb has gone: walking over where it stood hurts no one.
+    Teleport(after, {0, 0, 6});
+    t.Step(3);
+    EXPECT_EQ(after->GetState(), State::Move);
     EXPECT_EQ(obstacle->Damage(), 1);  // every call still reports the damage (and blows again)
     t.Simulate(12.0f);
     EXPECT_FALSE(fx->ActiveSelf());
