@@ -19,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/render/RenderScene.h"
 #include "engine/files/Files.h"
+#include "engine/files/FolderLock.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameManager.h"
 
@@ -179,6 +180,14 @@ int RunHeadless(const Options& options)
 int Run(const Options& options)
 {
     if (!options.dataDir.empty()) engine::Files::SetPersistentDataPath(options.dataDir);
+    // One game per data folder: a second would keep its own copy of the progress and each
+    // would overwrite the other's wins.
+    engine::FolderLock dataLock;
+    std::string lockError;
+    if (!dataLock.Acquire(engine::Files::PersistentDataPath(), lockError)) {
+        std::fprintf(stderr, "throng: %s\n", lockError.c_str());
+        return 1;
+    }
     if (options.dev) engine::Application::SetDevelopmentBuild(true);
     if (options.checkLevels) return CheckLevels(options);
     if (options.level > 0) GameManager::OverrideFirstLevel(options.level - 1);

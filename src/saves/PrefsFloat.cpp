@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/prefs/PreferenceStore.h"
+#include "saves/StoredValue.h"
 
 namespace Modules::Saves {
 
@@ -12,7 +13,9 @@ PrefsFloat::PrefsFloat(std::string key) : PrefsFloat(std::move(key), 0.0f) {}
 
 PrefsFloat::PrefsFloat(std::string key, float valueIfNone) : _key(std::move(key))
 {
-    Value(PreferenceStore::Instance().GetFloat(_key, valueIfNone));
+    PreferenceStore& store = PreferenceStore::Instance();
+    AcceptStored(store, _key, PreferenceStore::Kind::Float);
+    Value(store.GetFloat(_key, valueIfNone));
 }
 
 void PrefsFloat::Value(float value)

@@ -1,9 +1,11 @@
 #include "saves/PrefsInt.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
 #include "engine/prefs/PreferenceStore.h"
+#include "saves/StoredValue.h"
 
 namespace Modules::Saves {
 
@@ -13,7 +15,9 @@ PrefsInt::PrefsInt(std::string key) : PrefsInt(std::move(key), 0) {}
 
 PrefsInt::PrefsInt(std::string key, int valueIfNone) : _key(std::move(key))
 {
-    Value(PreferenceStore::Instance().GetInt(_key, valueIfNone));
+    PreferenceStore& store = PreferenceStore::Instance();
+    AcceptStored(store, _key, PreferenceStore::Kind::Int);
+    Value(store.GetInt(_key, valueIfNone));
 }
 
 void PrefsInt::Value(int value)
@@ -29,8 +33,9 @@ void PrefsInt::Value(int value)
 
 void PrefsInt::Add(int value)
 {
-    // Coins and counters wrap like the 32-bit ints they are instead of being undefined.
-    Value(static_cast<int>(static_cast<std::uint32_t>(_valueCached) + static_cast<std::uint32_t>(value)));
+    // Counters stop at the stored limit instead of wrapping to a negative level or balance.
+    const long long sum = static_cast<long long>(_valueCached) + value;
+    Value(static_cast<int>(std::clamp<long long>(sum, -STORED_INT_LIMIT, STORED_INT_LIMIT)));
 }
 
 }  // namespace Modules::Saves

@@ -13,8 +13,9 @@ class PrefsInt {
 public:
     /// Binds key and loads the stored int (0 when absent, which writes nothing).
     explicit PrefsInt(std::string key);
-    /// Binds key and loads the stored int, or valueIfNone when the key is absent or holds
-    /// another type; a non-zero valueIfNone is thereby written and saved.
+    /// Binds key and loads the stored int, or valueIfNone when the key is absent; a stored
+    /// value of another type or out of range is logged and kept aside (AcceptStored) and
+    /// valueIfNone is taken. A non-zero valueIfNone is thereby written and saved.
     PrefsInt(std::string key, int valueIfNone);
     PrefsInt(const PrefsInt&) = delete;
     PrefsInt& operator=(const PrefsInt&) = delete;
@@ -24,7 +25,7 @@ public:
     /// Caches value; if it differs from the old one, writes it, saves the store, then raises
     /// OnChanged with it. An equal value does nothing more.
     void Value(int value);
-    /// Value(Value() + value); wraps around on overflow.
+    /// Value(Value() + value), held within STORED_INT_LIMIT of 0 (saved/StoredValue.h).
     void Add(int value);
 
 private:

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/prefs/PreferenceStore.h"
+#include "saves/StoredValue.h"
 
 namespace Modules::Saves {
 
@@ -10,13 +11,14 @@ using engine::PreferenceStore;
 
 PrefsString::PrefsString(std::string key) : _key(std::move(key))
 {
+    AcceptStored(PreferenceStore::Instance(), _key, PreferenceStore::Kind::String);
     Value(PreferenceStore::Instance().GetString(_key));
 }
 
 PrefsString::PrefsString(std::string key, std::string valueIfNone) : _key(std::move(key))
 {
     PreferenceStore& store = PreferenceStore::Instance();
-    if (store.HasKey(_key)) {
+    if (AcceptStored(store, _key, PreferenceStore::Kind::String) && store.HasKey(_key)) {
         Value(store.GetString(_key));
         return;
     }

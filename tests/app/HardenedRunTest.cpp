@@ -16,6 +16,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/files/FolderLock.h"
 #include "saves/FreshPrefs.h"
 
 namespace fs = std::filesystem;
@@ -172,4 +173,20 @@ TEST(Recorder, EachLineReachesTheFileAtOnce)
     }
     std::fclose(file);
     std::remove(path.c_str());
+}
+
+// Two games on one data folder each kept their own copy of the progress and lost the
+// other's wins: the second one now says the folder is in use and exits 1.
+TEST_F(HardenedRun, ASecondGameOnTheSameDataFolderIsRefused)
+{
+    engine::FolderLock other;
+    std::string error;
+    ASSERT_TRUE(other.Acquire(Dir(), error)) << error;
+    throng::Options o = Headless(10);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(o), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the data folder " + Dir() + " is in use by another running game"), std::string::npos) << err;
+    other.Release();
+    EXPECT_EQ(Run(o), 0);  // free again: the run goes ahead
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <locale>
 #include <optional>
@@ -19,12 +20,15 @@
 #include "saves/PrefsInt.h"
 #include "saves/PrefsIntArray.h"
 #include "saves/PrefsString.h"
+#include "saves/StoredValue.h"
+#include "engine/core/Log.h"
 
 using Modules::Saves::PrefsDouble;
 using Modules::Saves::PrefsFloat;
 using Modules::Saves::PrefsInt;
 using Modules::Saves::PrefsIntArray;
 using Modules::Saves::PrefsString;
+using Modules::Saves::STORED_INT_LIMIT;
 
 namespace {
 
@@ -67,13 +71,50 @@ TEST_F(PrefsTest, IntConstructionLoadsTheStoredValueOrWritesANonZeroDefault)
     }
 }
 
-TEST_F(PrefsTest, IntAddWrapsAroundInsteadOfOverflowing)
+// Wrapping would turn a huge balance or level count negative; the sum stops at the limit.
+TEST_F(PrefsTest, IntAddStopsAtTheStoredLimitInsteadOfOverflowing)
 {
-    PrefsInt coins("coins", INT_MAX);
-    coins.Add(1);
-    EXPECT_EQ(coins.Value(), INT_MIN);
+    PrefsInt coins("coins", STORED_INT_LIMIT - 1);
+    coins.Add(INT_MAX);
+    EXPECT_EQ(coins.Value(), STORED_INT_LIMIT);
     coins.Add(-1);
-    EXPECT_EQ(coins.Value(), INT_MAX);
+    EXPECT_EQ(coins.Value(), STORED_INT_LIMIT - 1);
+    coins.Add(INT_MIN);
+    EXPECT_EQ(coins.Value(), -STORED_INT_LIMIT);
+}
+
+// A stored value the game cannot use is said with its key, kept aside and not overwritten
+// unseen; the value starts from its default.
+TEST_F(PrefsTest, StoredValuesOfTheWrongKindOrRangeAreKeptAsideWithAWarning)
+{
+    struct Case {
+        const char* name;
+        std::function<void(engine::PreferenceStore&)> store;
+        std::function<int()> read;  // builds the value, returns what it took (as an int)
+        int expected;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"text under an int", [](auto& s) { s.SetString("k", "abc"); }, [] { return PrefsInt("k", 3).Value(); }, 3,
+         "\"k\" holds the text 'abc', not a whole number"},
+        {"int beyond the limit", [](auto& s) { s.SetInt("k", INT_MAX); }, [] { return PrefsInt("k").Value(); }, 0,
+         "\"k\" holds the whole number 2147483647"},
+        {"huge float", [](auto& s) { s.SetInt("k", 7); }, [] { return static_cast<int>(PrefsFloat("k", 2.0f).Value()); }, 2,
+         "\"k\" holds the whole number 7, not a finite number"},
+        {"number under a text", [](auto& s) { s.SetFloat("k", 1.5f); }, [] { return static_cast<int>(PrefsString("k", "ab").Value().size()); }, 2,
+         "\"k\" holds the number 1.5, not a text"},
+    };
+    for (const Case& c : cases) {
+        Store().DeleteAll();
+        c.store(Store());
+        Store().Save();
+        engine::LogCapture log;
+        EXPECT_EQ(c.read(), c.expected) << c.name;
+        EXPECT_TRUE(log.Contains(engine::LogType::Warning, c.said)) << c.name;
+        EXPECT_EQ(log.Count(engine::LogType::Warning), 1u) << c.name;
+        EXPECT_TRUE(Store().HasKey("k.refused")) << c.name;
+        EXPECT_FALSE(Store().HasUnsavedChanges()) << c.name;
+    }
 }
 
 TEST_F(PrefsTest, FloatChangesAreNumeric)

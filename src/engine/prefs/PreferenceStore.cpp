@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -107,6 +108,14 @@ bool PreferenceStore::Open(const std::string& path)
             return true;
         }
         if (result == OpenResult::Failed) {
+            // The file may still be readable: its saved progress then shows for this session.
+            OpenInMemory();
+            std::string error;
+            if (Files::Exists(path) && CopyFrom(path, error)) {
+                Log::Error("PreferenceStore: '" + path + "' cannot be written (" + reason +
+                           "): the saved progress is shown, but this session's changes will not be kept");
+                return false;
+            }
             Log::Error("PreferenceStore: cannot open '" + path + "': " + reason);
             break;
         }
@@ -224,6 +233,93 @@ bool PreferenceStore::MoveAside(const std::string& path, const std::string& reas
     Log::Warning("PreferenceStore: '" + path + "' is damaged (" + reason + "); moved it to '" + dest +
                  "' and started a fresh store");
     return true;
+}
+
+bool PreferenceStore::CopyFrom(const std::string& path, std::string& error)
+{
+    sqlite3* file = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* rows = nullptr;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(file, 2000);
+        rc = sqlite3_prepare_v2(file, "SELECT key, value FROM prefs", -1, &rows, nullptr);
+    }
+    bool ok = rc == SQLITE_OK && _db != nullptr;
+    while (ok && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        sqlite3_bind_value(_set, 1, sqlite3_column_value(rows, 0));
+        sqlite3_bind_value(_set, 2, sqlite3_column_value(rows, 1));
+        ok = sqlite3_step(_set) == SQLITE_DONE;
+        Reset(_set);
+    }
+    ok = ok && rc == SQLITE_DONE;
+    if (!ok) error = file ? sqlite3_errmsg(file) : sqlite3_errstr(rc);
+    sqlite3_finalize(rows);
+    sqlite3_close(file);
+    if (!ok) DeleteAll();
+    return ok;
+}
+
+PreferenceStore::Kind PreferenceStore::KindOf(std::string_view key) const
+{
+    sqlite3_stmt* row = Lookup(key);
+    if (!row) return Kind::None;
+    Kind kind = Kind::Other;
+    switch (sqlite3_column_type(row, 0)) {
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(row, 0);
+        if (v >= INT_MIN && v <= INT_MAX) kind = Kind::Int;
+        break;
+    }
+    case SQLITE_FLOAT:
+        if (std::isfinite(sqlite3_column_double(row, 0))) kind = Kind::Float;
+        break;
+    case SQLITE_TEXT: kind = Kind::String; break;
+    default: break;
+    }
+    Reset(row);
+    return kind;
+}
+
+std::string PreferenceStore::Describe(std::string_view key) const
+{
+    sqlite3_stmt* row = Lookup(key);
+    if (!row) return "nothing";
+    std::string text;
+    switch (sqlite3_column_type(row, 0)) {
+    case SQLITE_INTEGER: text = "the whole number " + std::to_string(sqlite3_column_int64(row, 0)); break;
+    case SQLITE_FLOAT: {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", sqlite3_column_double(row, 0));
+        text = std::string("the number ") + buf;
+        break;
+    }
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        std::string value(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+        if (value.size() > 20) value = value.substr(0, 17) + "...";
+        for (char& c : value) {
+            if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+        }
+        text = "the text '" + value + "'";
+        break;
+    }
+    case SQLITE_BLOB: text = "a blob of " + std::to_string(sqlite3_column_bytes(row, 0)) + " bytes"; break;
+    default: text = "no value"; break;
+    }
+    Reset(row);
+    return text;
+}
+
+void PreferenceStore::KeepAside(std::string_view key)
+{
+    if (!HasKey(key) || !BeginWrite()) return;
+    sqlite3_stmt* row = Lookup(key);
+    if (!row) return;
+    const std::string aside = std::string(key) + ".refused";
+    BindText(_set, 1, aside);
+    sqlite3_bind_value(_set, 2, sqlite3_column_value(row, 0));
+    StepWrite(_set, "keep aside", aside);
+    Reset(row);
 }
 
 void PreferenceStore::OpenInMemory()

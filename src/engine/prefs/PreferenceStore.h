@@ -19,8 +19,9 @@ namespace engine {
 ///
 /// A file that is not a readable SQLite store is renamed to "<name>.damaged-<timestamp>"
 /// (with a warning naming both paths) and a fresh store starts in its place. If the file
-/// cannot be opened at all, the store runs in memory for the session (an error is logged).
-/// Main thread only.
+/// cannot be written (read-only, locked by another program), the store runs in memory for
+/// the session holding a copy of what the file has, so saved progress still shows; one
+/// error line says that this session's changes will not be kept. Main thread only.
 class PreferenceStore {
 public:
     static constexpr const char* FILE_NAME = "prefs.sqlite";
@@ -50,6 +51,16 @@ public:
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    /// What an entry holds: Int only for values that fit 32 bits, Float only for finite ones;
+    /// anything else (a blob, a null, a huge int) is Other.
+    enum class Kind { None, Int, Float, String, Other };
+    Kind KindOf(std::string_view key) const;
+    /// Copies the entry under key, as it is, to "<key>.refused" (replacing an older copy), so
+    /// that a value the game cannot use is kept for a look instead of being overwritten.
+    void KeepAside(std::string_view key);
+    /// A short description of the entry for messages: its kind and, for a few bytes, its value.
+    std::string Describe(std::string_view key) const;
 
     /// True when the key holds an entry of any type (saved or not).
     bool HasKey(std::string_view key) const;
@@ -98,6 +109,8 @@ private:
     bool CreateFresh(const std::string& path);
     bool MoveAside(const std::string& path, const std::string& reason);
     void OpenInMemory();
+    // Fills the in-memory store with the entries of the file at path, opened read-only.
+    bool CopyFrom(const std::string& path, std::string& error);
     bool Prepare();
     void Close();
     bool BeginWrite();
