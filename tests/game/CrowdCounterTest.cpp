@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "crowd/Player.h"
 #include "crowd/PlayerSystem.h"
 #include "engine/core/Transform.h"
@@ -8,17 +10,28 @@
 #include "game/GameManager.h"
 #include "support/SceneTest.h"
 
+namespace {
+
+// The counter on a text, with its CrowdCounter fields beside the text's.
+engine::GameObject* MakeCounter(nlohmann::json fields)
+{
+    fields["type"] = "CrowdCounter";
+    fields["_text"] = ".";
+    engine::LoadContext ctx("counter");
+    auto prefab = engine::Prefab::FromJson({{"name", "Counter"}, {"components", {{{"type", "TextMesh"}}, fields}}}, ctx);
+    EXPECT_TRUE(prefab) << ctx.ErrorText();
+    return prefab ? engine::Instantiate(*prefab) : nullptr;
+}
+
+}  // namespace
+
 TEST(CrowdCounter, ShowsTheLiveCountAboveTheCrowdAndHidesWhenEmpty)
 {
     SceneTest t;
     t.Spawn("levels/test_straight.json");
     PlayerSystem* leader = t.SpawnLeader();
-    engine::LoadContext ctx("counter");
-    auto prefab = engine::Prefab::FromJson(
-        {{"name", "Counter"},
-         {"components", {{{"type", "TextMesh"}}, {{"type", "CrowdCounter"}, {"_text", "."}, {"_height", 2.0}}}}}, ctx);
-    ASSERT_TRUE(prefab) << ctx.ErrorText();
-    engine::GameObject* counter = engine::Instantiate(*prefab);
+    engine::GameObject* counter = MakeCounter({{"_height", 2.0}});
+    ASSERT_NE(counter, nullptr);
     Player* a = t.SpawnMember(leader, {1, 0, 2});
     t.SpawnMember(leader, {-1, 0, 2});
     t.Step();
@@ -42,14 +55,8 @@ TEST(CrowdCounter, SitsBehindTheLastMemberAndMovesInTheFixedSteps)
     SceneTest t;
     t.Spawn("levels/test_straight.json");
     PlayerSystem* leader = t.SpawnLeader();
-    engine::LoadContext ctx("counter");
-    auto prefab = engine::Prefab::FromJson(
-        {{"name", "Counter"},
-         {"components",
-          {{{"type", "TextMesh"}}, {{"type", "CrowdCounter"}, {"_text", "."}, {"_height", 0.5}, {"_behind", 0.9}}}}},
-        ctx);
-    ASSERT_TRUE(prefab) << ctx.ErrorText();
-    engine::GameObject* counter = engine::Instantiate(*prefab);
+    engine::GameObject* counter = MakeCounter({{"_height", 0.5}, {"_behind", 0.9}});
+    ASSERT_NE(counter, nullptr);
     t.SpawnMember(leader, {1, 0, 4});
     t.SpawnMember(leader, {-1, 0, 2});
     t.Step();
