@@ -46,7 +46,7 @@ TraceWriter::TraceWriter(std::FILE* out) : _out(out)
     for (const auto& [event, name] : plain) {
         const char* n = name;
         const bool resets = event == &GameEvents::OnGameStart || event == &GameEvents::OnRestartGame;
-        _plain.emplace_back(event, event->Add([this, event, n, resets] {
+        _plain.emplace_back(event, event->Add([this, event = event, n, resets] {
             if (resets) {
                 _deaths = 0;
                 _inFight = false;
