@@ -1,5 +1,7 @@
 #include "engine/assets/LoadContext.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -99,10 +101,43 @@ void LoadContext::ShareNestedWith(LoadContext& other)
     _nestedSaid = other._nestedSaid;
 }
 
+namespace {
+// What a line is about, whichever way the load reached it: the innermost file, pointer and
+// message; for an include cycle, its loop (the same loop entered at another file is the
+// same fault).
+std::string CauseOf(const std::string& line)
+{
+    constexpr std::string_view CYCLE = "include cycle: ";
+    if (const auto at = line.find(CYCLE); at != std::string::npos) {
+        std::vector<std::string> chain;
+        std::size_t start = at + CYCLE.size();
+        for (;;) {
+            const std::size_t arrow = line.find(" -> ", start);
+            chain.push_back(line.substr(start, arrow == std::string::npos ? std::string::npos : arrow - start));
+            if (arrow == std::string::npos) break;
+            start = arrow + 4;
+        }
+        auto first = std::find(chain.begin(), chain.end() - 1, chain.back());
+        std::vector<std::string> loop(first, chain.end() - 1);
+        if (loop.empty()) return line;
+        std::rotate(loop.begin(), std::min_element(loop.begin(), loop.end()), loop.end());
+        std::string key = "cycle";
+        for (const auto& f : loop) key += " " + f;
+        return key;
+    }
+    const auto in = line.rfind(": in ");
+    return in == std::string::npos ? line : line.substr(in + 5);
+}
+}  // namespace
+
 std::string LoadContext::ErrorText() const
 {
     std::string text;
-    for (const auto& e : _errors) text += (text.empty() ? "" : "\n") + e;
+    std::set<std::string> causes;
+    for (const auto& e : _errors) {
+        if (!causes.insert(CauseOf(e)).second) continue;  // said already, reached another way
+        text += (text.empty() ? "" : "\n") + e;
+    }
     return text;
 }
 

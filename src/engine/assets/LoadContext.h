@@ -89,7 +89,8 @@ public:
     std::size_t Unsaid() const { return _unsaid; }
     bool HasErrors() const { return ErrorCount() > 0; }
     const std::vector<std::string>& Errors() const { return _errors; }
-    /// Errors joined by newlines.
+    /// Errors joined by newlines, one per fault: a fault reached through several includes
+    /// (the same file, pointer and message; the same include cycle) is said once.
     std::string ErrorText() const;
 
     /// Root of the tree that object paths are relative to (a template's root object, or

@@ -212,8 +212,25 @@ bool Prefab::ParseNode(const nlohmann::json& j, PrefabNode& node, LoadContext& c
                     ok = ctx.Fail("expected {\"path\", \"type\", \"fields\"}") && ok;
                     continue;
                 }
-                ov.path = o.value("path", ".");
-                ov.index = o.value("index", 0);
+                // Read without value(), which throws on a wrong type.
+                if (const auto path = o.find("path"); path != o.end()) {
+                    LoadContext::Scope sp(ctx, "path");
+                    if (!path->is_string()) {
+                        ok = ctx.Expected("an object path", *path) && ok;
+                        continue;
+                    }
+                    ov.path = path->get<std::string>();
+                } else {
+                    ov.path = ".";
+                }
+                if (const auto index = o.find("index"); index != o.end()) {
+                    LoadContext::Scope sx(ctx, "index");
+                    if (!index->is_number_integer() || index->get<long long>() < 0 || index->get<long long>() > 1000) {
+                        ok = ctx.Expected("a component index 0..1000", *index) && ok;
+                        continue;
+                    }
+                    ov.index = index->get<int>();
+                }
                 ov.type = ComponentRegistry::Instance().Find(o["type"].get<std::string>());
                 if (ov.type == nullptr) {
                     LoadContext::Scope st(ctx, "type");

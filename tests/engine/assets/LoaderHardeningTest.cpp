@@ -77,10 +77,14 @@ TEST(LoaderHardening, DamagedFilesAreRefusedWithOneClearLine)
         {"NaN text", ProbeWith("speed", "NaN"), "broken.json: /: malformed JSON"},
         {"truncated", R"({"components": [{"type": "Probe", "cou)", "broken.json: /: malformed JSON"},
         {"empty file", "", "broken.json: /: malformed JSON"},
+        {"override path not a text", R"({"children": [{"template": "t.json", "overrides": [{"path": 7, "type": "Probe", "fields": {}}]}]})",
+         "broken.json: /children/0/overrides/0/path: expected an object path, got an integer 7"},
+        {"override index not a number", R"({"children": [{"template": "t.json", "overrides": [{"index": "x", "type": "Probe", "fields": {}}]}]})",
+         "broken.json: /children/0/overrides/0/index: expected a component index 0..1000"},
         {"binary junk", std::string("{\x00\xff\xfe", 4), "broken.json: /: malformed JSON"},
     };
     for (const Damaged& c : cases) {
-        const auto lines = Refusal({{"broken.json", c.json}});
+        const auto lines = Refusal({{"broken.json", c.json}, {"t.json", R"({"components": [{"type": "Probe"}]})"}});
         ASSERT_EQ(lines.size(), 1u) << c.name;
         EXPECT_NE(lines[0].find(c.expected), std::string::npos) << c.name << ": " << lines[0];
         EXPECT_LT(lines[0].size(), 1000u) << c.name;  // an excerpt, never the whole value (64 levels of pointer fit)
@@ -212,4 +216,27 @@ TEST(LoaderHardening, ADamagedLayerTableRefusesScenesWithItsOwnLine)
     layers.LoadFile(PhysicsLayers::ASSET_PATH);
     layers.ResetToDefaults();
     EXPECT_TRUE(layers.LoadError().empty());
+}
+
+// One fault reached through several includes is one line: the same broken file seen from
+// two templates, and a cycle entered at either of its files.
+TEST(LoaderHardening, AFaultReachedSeveralWaysIsSaidOnce)
+{
+    TempAssets assets({
+        {"scenes/build.json", R"({"scenes": ["scenes/a.json"]})"},
+        {"scenes/a.json", R"({"name": "A", "objects": [{"template": "x.json"}, {"template": "y.json"}, {"template": "p.json"}, {"template": "q.json"}]})"},
+        {"x.json", R"({"children": [{"template": "bad.json"}]})"},
+        {"y.json", R"({"children": [{"template": "bad.json"}]})"},
+        {"bad.json", R"({"components": [{"type": "Probe", "count": "many"}]})"},
+        {"p.json", R"({"children": [{"template": "q.json"}]})"},
+        {"q.json", R"({"children": [{"template": "p.json"}]})"},
+    });
+    World world;
+    LogCapture log;
+    EXPECT_EQ(SceneManager::LoadSceneNow(0), nullptr);
+    ASSERT_EQ(log.Count(LogType::Error), 1u);
+    const std::string text = SceneManager::LoadFailure();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;  // two faults, two lines
+    EXPECT_NE(text.find("in bad.json: /components/0/count: expected an integer"), std::string::npos) << text;
+    EXPECT_NE(text.find("include cycle: p.json -> q.json -> p.json"), std::string::npos) << text;
 }
