@@ -21,6 +21,7 @@ using engine::PrimitiveMesh;
 
 struct Look {
     const char* sky;
+    const char* road;  // the track's surface: always a light grey, tinted
     const char* ground;
     const char* kerbA;
     const char* kerbB;
@@ -31,10 +32,10 @@ struct Look {
 
 // Meadow over a lake, desert canyon, frozen fjord, dusk harbour.
 constexpr std::array<Look, 4> LOOKS = {{
-    {"#B8DBF7", "#4FA7D8", "#E5392B", "#F4F6F8", "#8E8A80", "#4CB85A", PrimitiveMesh::Cone},
-    {"#F6D9B0", "#D9A66B", "#F08A24", "#FFF4DD", "#B5653A", "#6FA84A", PrimitiveMesh::Cylinder},
-    {"#D7ECFA", "#7FB8E0", "#2F6FE0", "#F4F6F8", "#A9B8C6", "#FFFFFF", PrimitiveMesh::Cone},
-    {"#E9B9C9", "#3E5C8A", "#FFC53D", "#3B3F58", "#5B4F7A", "#FFD36E", PrimitiveMesh::Sphere},
+    {"#B8DBF7", "#D9DCE1", "#4FA7D8", "#E5392B", "#F4F6F8", "#8E8A80", "#4CB85A", PrimitiveMesh::Cone},
+    {"#F6D9B0", "#E3DACD", "#D9A66B", "#F08A24", "#FFF4DD", "#B5653A", "#6FA84A", PrimitiveMesh::Cylinder},
+    {"#D7ECFA", "#DCE4EC", "#7FB8E0", "#2F6FE0", "#F4F6F8", "#A9B8C6", "#FFFFFF", PrimitiveMesh::Cone},
+    {"#E9B9C9", "#D2CFDC", "#3E5C8A", "#FFC53D", "#3B3F58", "#5B4F7A", "#FFD36E", PrimitiveMesh::Sphere},
 }};
 
 Color Hex(const char* text)
@@ -84,12 +85,14 @@ void Scenery::Build(int lookIndex)
     const int roadLayer = engine::LayerMask::NameToLayer("Road");
     if (roadLayer < 0) return;
     std::vector<engine::Bounds> pieces;
+    std::vector<engine::Transform*> surfaces;
     for (const engine::BoxCollider* box : engine::FindObjectsOfType<engine::BoxCollider>()) {
         if (box->GetGameObject()->GetLayer() != roadLayer || box->IsTrigger()) continue;
         const engine::Bounds b = box->GetBounds();
         // Long and flat: a piece of road, not a ramp's side or a button.
         if (b.Size().z < 2.0f || b.Size().y > 2.5f) continue;
         pieces.push_back(b);
+        surfaces.push_back(box->GetTransform()->Find("Surface"));
     }
     if (pieces.empty()) return;
     _built = true;
@@ -97,6 +100,10 @@ void Scenery::Build(int lookIndex)
 
     const Look& look = LOOKS[static_cast<std::size_t>(lookIndex)];
     if (engine::Camera* camera = engine::Camera::Main()) camera->SetClearColor(Hex(look.sky));
+    for (engine::Transform* surface : surfaces) {
+        auto* r = surface != nullptr ? surface->GetGameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+        if (r != nullptr) r->SetColor(Hex(look.road));
+    }
     engine::Transform* root = GetTransform();
 
     float minZ = pieces.front().Min().z;

@@ -12,7 +12,7 @@ class Transform;
 /// level, authored or generated, gets it without placing anything by hand: a plane of water
 /// or ground far below, kerbs along both edges, and props repeating along the sides that
 /// show the speed. The level number picks the look of its group of three levels (sky,
-/// ground, kerbs, props). Primitives only, so it all draws in a few instanced draws; nothing
+/// road, ground, kerbs, props). Primitives only, so it all draws in a few instanced draws; nothing
 /// here collides or takes part in the game.
 class Scenery : public engine::Component {
     THRONG_COMPONENT(Scenery)

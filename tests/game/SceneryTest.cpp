@@ -92,4 +92,12 @@ TEST_F(SceneryTest, EachGroupOfThreeLevelsHasItsOwnLook)
     const Scenery* s = Build(3);
     const engine::Color ground = Named(*s, "Ground")[0]->GetGameObject()->GetComponent<engine::MeshRenderer>()->GetColor();
     EXPECT_GT(ground.r, ground.b) << "the second group's ground is sand, the first's water";
+    int surfaces = 0;
+    for (const engine::MeshRenderer* r : t.world.FindObjectsOfType<engine::MeshRenderer>()) {
+        if (r->GetGameObject()->GetName() != "Surface") continue;
+        ++surfaces;
+        EXPECT_GT(r->GetColor().r, r->GetColor().b + 0.02f) << "its road a warm grey";
+        EXPECT_GT(r->GetColor().b, 0.75f) << "and still light";
+    }
+    EXPECT_EQ(surfaces, 2);
 }
