@@ -12,6 +12,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/GameManager.h"
 #include "saves/Saves.h"
 
 namespace {
@@ -68,16 +69,18 @@ float Noise(int a, int b)
 
 }  // namespace
 
-int Scenery::LookIndex(int levelsCompleted)
+int Scenery::LookIndex(int levelIndex)
 {
-    return (std::max(levelsCompleted, 0) / 3) % static_cast<int>(LOOKS.size());
+    return (std::max(levelIndex, 0) / 3) % static_cast<int>(LOOKS.size());
 }
 
 void Scenery::LateUpdate()
 {
     if (_built) return;
-    const int levels = Modules::Saves::Saves::LevelComplete().Value();
-    Build(LookIndex(levels));
+    // The level played (as numbered for the player), else the one the stored count picks.
+    const GameManager* game = GameManager::Instance();
+    const int number = game != nullptr ? game->LevelNumber() : 0;
+    Build(LookIndex(number > 0 ? number - 1 : Modules::Saves::Saves::LevelComplete().Value()));
 }
 
 void Scenery::Build(int lookIndex)

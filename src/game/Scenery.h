@@ -11,7 +11,7 @@ class Transform;
 /// The world around the track, made from the road pieces the level holds, so that every
 /// level, authored or generated, gets it without placing anything by hand: a plane of water
 /// or ground far below, kerbs along both edges, and props repeating along the sides that
-/// show the speed. The level number picks the look of its group of three levels (sky,
+/// show the speed. The level played picks the look of its group of three levels (sky,
 /// road, ground, kerbs, props). Primitives only, so it all draws in a few instanced draws; nothing
 /// here collides or takes part in the game.
 class Scenery : public engine::Component {
@@ -22,8 +22,8 @@ public:
     /// Pieces of road the scenery was built along (0 until built).
     int RoadPieces() const { return _pieces; }
 
-    /// The look's index for a completed-level count: one per group of three levels.
-    static int LookIndex(int levelsCompleted);
+    /// The look's index for a level (0 for level 1): one per group of three levels.
+    static int LookIndex(int levelIndex);
 
 private:
     void Build(int look);
