@@ -33,6 +33,21 @@ ImVec4 LogColor(engine::LogType type)
     }
 }
 
+void ColoredLine(const ImVec4& color, const std::string& text)
+{
+    ImGui::PushStyleColor(ImGuiCol_Text, color);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopStyleColor();
+}
+
+// Ends a list's scrolling child; while follow is set and the view is at the bottom, the
+// newest line stays in view.
+void EndFollowedList(bool follow)
+{
+    if (follow && ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 4.0f) ImGui::SetScrollHereY(1.0f);
+    ImGui::EndChild();
+}
+
 // Runs' turning points stand out from the stream of gates and deaths.
 ImVec4 EventColor(const std::string& name)
 {
@@ -199,12 +214,9 @@ void DebugConsoleView::DrawLog()
     for (std::size_t i = 0; i < console.LogLineCount(); ++i) {
         const engine::DebugLogLine& line = console.LogLine(i);
         if (!_showInfo && line.type == engine::LogType::Info) continue;
-        ImGui::PushStyleColor(ImGuiCol_Text, LogColor(line.type));
-        ImGui::TextUnformatted(line.text.c_str());
-        ImGui::PopStyleColor();
+        ColoredLine(LogColor(line.type), line.text);
     }
-    if (_autoScroll && ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 4.0f) ImGui::SetScrollHereY(1.0f);
-    ImGui::EndChild();
+    EndFollowedList(_autoScroll);
 }
 
 void DebugConsoleView::DrawGameEvents()
@@ -219,12 +231,9 @@ void DebugConsoleView::DrawGameEvents()
     ImGui::BeginChild("events", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
     for (std::size_t i = 0; i < console.GameEventCount(); ++i) {
         const engine::DebugGameEvent& event = console.GameEvent(i);
-        ImGui::PushStyleColor(ImGuiCol_Text, EventColor(event.name));
-        ImGui::TextUnformatted(event.record.c_str());
-        ImGui::PopStyleColor();
+        ColoredLine(EventColor(event.name), event.record);
     }
-    if (_followEvents && ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 4.0f) ImGui::SetScrollHereY(1.0f);
-    ImGui::EndChild();
+    EndFollowedList(_followEvents);
 }
 
 void DebugConsoleView::DrawOptions()
