@@ -1,6 +1,10 @@
 #include "engine/anim/AnimatorController.h"
 
+#include <cfloat>
+#include <set>
+
 #include "engine/assets/Assets.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -169,8 +173,10 @@ bool ReadNumber(const nlohmann::json& obj, const char* key, float& out, LoadCont
 {
     if (!obj.contains(key)) return true;
     LoadContext::Scope s(ctx, key);
-    if (!obj[key].is_number()) return ctx.Expected("a number", obj[key]);
-    out = obj[key].get<float>();
+    // FieldCodec's reader: finite and within a float, or refused with the value.
+    double d = 0.0;
+    if (!detail::ReadNumber(obj[key], d, -FLT_MAX, FLT_MAX, false, ctx)) return false;
+    out = static_cast<float>(d);
     return true;
 }
 
@@ -195,7 +201,12 @@ bool ReadString(const nlohmann::json& obj, const char* key, std::string& out, Lo
     return true;
 }
 
-bool ReadParameters(const nlohmann::json& arr, std::vector<AnimatorParameter>& out, LoadContext& ctx)
+// Names of entries that were refused with a line of their own: a later reference to one of
+// them is no second fault, so it adds no line.
+using RefusedNames = std::set<std::string>;
+
+bool ReadParameters(const nlohmann::json& arr, std::vector<AnimatorParameter>& out, LoadContext& ctx,
+                    RefusedNames& refused)
 {
     if (!arr.is_array()) return ctx.Expected("an array of parameters", arr);
     bool ok = true;
@@ -209,7 +220,12 @@ bool ReadParameters(const nlohmann::json& arr, std::vector<AnimatorParameter>& o
         ok = CheckKeys(p, {"name", "type", "default"}, ctx) && ok;
         std::string name;
         std::string type = "float";
-        if (!ReadString(p, "name", name, ctx, true) || !ReadString(p, "type", type, ctx, false)) {
+        if (!ReadString(p, "name", name, ctx, true)) {
+            ok = false;
+            continue;
+        }
+        if (!ReadString(p, "type", type, ctx, false)) {
+            refused.insert(name);
             ok = false;
             continue;
         }
@@ -220,6 +236,7 @@ bool ReadParameters(const nlohmann::json& arr, std::vector<AnimatorParameter>& o
         else {
             LoadContext::Scope st(ctx, "type");
             ok = ctx.Fail("expected one of float, bool, trigger, got \"" + type + "\"");
+            refused.insert(name);
             continue;
         }
         float def = 0.0f;
@@ -230,6 +247,7 @@ bool ReadParameters(const nlohmann::json& arr, std::vector<AnimatorParameter>& o
             else if (t != AnimatorParameterType::Float && d.is_boolean()) def = d.get<bool>() ? 1.0f : 0.0f;
             else {
                 ok = ctx.Expected(t == AnimatorParameterType::Float ? "a number" : "a boolean", d);
+                refused.insert(name);
                 continue;
             }
         }
@@ -249,10 +267,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
     }
     auto c = std::make_shared<AnimatorController>();
     bool ok = CheckKeys(json, {"parameters", "clips", "states", "defaultState", "transitions"}, ctx);
+    RefusedNames refusedParameters, refusedClips, refusedStates;
 
     if (json.contains("parameters")) {
         LoadContext::Scope s(ctx, "parameters");
-        ok = ReadParameters(json["parameters"], c->_parameters, ctx) && ok;
+        ok = ReadParameters(json["parameters"], c->_parameters, ctx, refusedParameters) && ok;
     }
 
     std::map<std::string, std::shared_ptr<TransformClip>> clips;
@@ -272,7 +291,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                     if (clip) clip->name = it.key();
                 }
                 if (clip) clips[it.key()] = clip;
-                else ok = false;
+                else ok = false, refusedClips.insert(it.key());
             }
         }
     }
@@ -308,6 +327,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                     auto found = clips.find(clipName);
                     if (found != clips.end()) {
                         st.clip = found->second;
+                    } else if (refusedClips.count(clipName) != 0) {
+                        ok = false;
                     } else {
                         LoadContext::Scope sc(ctx, "clip");
                         ok = ctx.Fail("no clip named \"" + clipName + "\" in \"clips\"");
@@ -341,8 +362,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         LoadContext::Scope s(ctx, "defaultState");
         const auto& d = json["defaultState"];
         const int index = d.is_string() ? c->FindState(d.get<std::string>()) : -1;
-        if (index < 0) ok = ctx.Expected("the name of a declared state", d);
-        else c->_defaultState = index;
+        if (index >= 0) c->_defaultState = index;
+        else if (d.is_string() && refusedStates.count(d.get<std::string>()) != 0) ok = false;
+        else ok = ctx.Expected("the name of a declared state", d);
     }
 
     ok = ctx.ForEachObject(json, "transitions", "transitions", "transition", [&](const nlohmann::json& tj) {
@@ -354,6 +376,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         if (!ReadString(tj, "from", from, ctx, true) || !ReadString(tj, "to", to, ctx, true)) return false;
         t.from = from == "*" ? -1 : c->FindState(from);
         t.to = c->FindState(to);
+        if ((from != "*" && t.from < 0 && refusedStates.count(from) != 0) || (t.to < 0 && refusedStates.count(to) != 0)) {
+            return false;
+        }
         if (from != "*" && t.from < 0) {
             LoadContext::Scope sf(ctx, "from");
             return ctx.Fail("no state named \"" + from + "\" (use \"*\" for any state)");
@@ -369,12 +394,13 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
             t.hasExitTime = true;
             fine = ReadNumber(tj, "exitTime", t.exitTime, ctx) && fine;
         }
-        fine = ctx.ForEachObject(tj, "conditions", "conditions", "condition", [&](const nlohmann::json& cj) {
+        const bool conditionsRead = ctx.ForEachObject(tj, "conditions", "conditions", "condition", [&](const nlohmann::json& cj) {
             const bool keysFine = CheckKeys(cj, {"parameter", "equals", "greater", "less"}, ctx);
             std::string pname;
             if (!ReadString(cj, "parameter", pname, ctx, true)) return false;
             AnimatorCondition cond;
             cond.parameter = c->FindParameter(pname);
+            if (cond.parameter < 0 && refusedParameters.count(pname) != 0) return false;
             if (cond.parameter < 0) {
                 LoadContext::Scope sp(ctx, "parameter");
                 return ctx.Fail("no parameter named \"" + pname + "\"");
@@ -398,8 +424,12 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
             }
             t.conditions.push_back(cond);
             return keysFine && read;
-        }) && fine;
-        if (t.conditions.empty() && !t.hasExitTime) return ctx.Fail("a transition needs conditions or an exit time");
+        });
+        fine = conditionsRead && fine;
+        // A refused condition was said already: its transition is not also "without conditions".
+        if (t.conditions.empty() && !t.hasExitTime) {
+            return conditionsRead ? ctx.Fail("a transition needs conditions or an exit time") : false;
+        }
         c->_transitions.push_back(std::move(t));
         return fine;
     }) && ok;

@@ -137,7 +137,8 @@ bool PhysicsLayers::LoadFile(const std::string& assetPath)
     // that is there but refused is a fault the scenes must not run past.
     std::error_code ec;
     _loadError = std::filesystem::exists(Assets::Root() + "/" + assetPath, ec) ? ctx.ErrorText() : std::string();
-    Log::Error("physics layers: " + ctx.ErrorText());
+    // A damaged table is said by the scene it refuses; only a missing one is said here.
+    if (_loadError.empty()) Log::Error("physics layers: " + ctx.ErrorText());
     return false;
 }
 

@@ -8,6 +8,7 @@
 
 #include "AssetTestSupport.h"
 #include "TestComponents.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Prefab.h"
@@ -239,4 +240,32 @@ TEST(LoaderHardening, AFaultReachedSeveralWaysIsSaidOnce)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;  // two faults, two lines
     EXPECT_NE(text.find("in bad.json: /components/0/count: expected an integer"), std::string::npos) << text;
     EXPECT_NE(text.find("include cycle: p.json -> q.json -> p.json"), std::string::npos) << text;
+}
+
+// A refused clip or parameter is one fault: the states and conditions that name it add no
+// lines of their own.
+TEST(LoaderHardening, AControllerSaysARefusedEntryOnceNotAtEachUse)
+{
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"clip", R"({"clips": {"sweep": "missing.json"}, "states": [{"name": "A", "clip": "sweep"}]})",
+         "c.json: /clips/sweep: in missing.json: /: cannot open asset file"},
+        {"parameter", R"({"parameters": [{"name": "Run", "type": false}], "states": [{"name": "A"}, {"name": "B"}],
+                          "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "Run", "equals": true}]}]})",
+         "c.json: /parameters/0/type: expected a string, got a boolean false"},
+        {"huge speed", R"({"states": [{"name": "A", "speed": 1e300}]})", "c.json: /states/0/speed: expected a number in"},
+    };
+    for (const Case& c : cases) {
+        TempAssets assets({{"c.json", c.json}});
+        World world;
+        LogCapture log;
+        EXPECT_EQ(Assets::Load<AnimatorController>("c.json"), nullptr) << c.name;
+        ASSERT_EQ(log.Count(LogType::Error), 1u) << c.name;
+        EXPECT_TRUE(log.Contains(LogType::Error, c.expected)) << c.name << ": " << log.Entries()[0].message;
+        EXPECT_EQ(log.Entries()[0].message.find('\n'), std::string::npos) << log.Entries()[0].message;
+    }
 }
