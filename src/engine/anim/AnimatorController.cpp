@@ -201,8 +201,8 @@ bool ReadString(const nlohmann::json& obj, const char* key, std::string& out, Lo
     return true;
 }
 
-// Names of entries that were refused with a line of their own: a later reference to one of
-// them is no second fault, so it adds no line.
+// Names that were refused, or found missing, with a line of their own: a later reference to
+// one of them is no second fault, so it adds no line.
 using RefusedNames = std::set<std::string>;
 
 bool ReadParameters(const nlohmann::json& arr, std::vector<AnimatorParameter>& out, LoadContext& ctx,
@@ -331,6 +331,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                         ok = false;
                     } else {
                         LoadContext::Scope sc(ctx, "clip");
+                        refusedClips.insert(clipName);
                         ok = ctx.Fail("no clip named \"" + clipName + "\" in \"clips\"");
                     }
                 }
@@ -364,7 +365,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         const int index = d.is_string() ? c->FindState(d.get<std::string>()) : -1;
         if (index >= 0) c->_defaultState = index;
         else if (d.is_string() && refusedStates.count(d.get<std::string>()) != 0) ok = false;
-        else ok = ctx.Expected("the name of a declared state", d);
+        else {
+            ok = ctx.Expected("the name of a declared state", d);
+            if (d.is_string()) refusedStates.insert(d.get<std::string>());  // said: later uses add no line
+        }
     }
 
     ok = ctx.ForEachObject(json, "transitions", "transitions", "transition", [&](const nlohmann::json& tj) {
@@ -381,10 +385,12 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         }
         if (from != "*" && t.from < 0) {
             LoadContext::Scope sf(ctx, "from");
+            refusedStates.insert(from);
             return ctx.Fail("no state named \"" + from + "\" (use \"*\" for any state)");
         }
         if (t.to < 0) {
             LoadContext::Scope st(ctx, "to");
+            refusedStates.insert(to);
             return ctx.Fail("no state named \"" + to + "\"");
         }
         fine = ReadNumber(tj, "duration", t.duration, ctx) && fine;
@@ -403,6 +409,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
             if (cond.parameter < 0 && refusedParameters.count(pname) != 0) return false;
             if (cond.parameter < 0) {
                 LoadContext::Scope sp(ctx, "parameter");
+                refusedParameters.insert(pname);
                 return ctx.Fail("no parameter named \"" + pname + "\"");
             }
             bool read = true;

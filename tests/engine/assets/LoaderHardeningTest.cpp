@@ -258,6 +258,9 @@ TEST(LoaderHardening, AControllerSaysARefusedEntryOnceNotAtEachUse)
                           "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "Run", "equals": true}]}]})",
          "c.json: /parameters/0/type: expected a string, got a boolean false"},
         {"huge speed", R"({"states": [{"name": "A", "speed": 1e300}]})", "c.json: /states/0/speed: expected a number in"},
+        {"missing state named twice", R"({"states": [{"name": "A"}], "defaultState": "Idle",
+                                          "transitions": [{"from": "A", "to": "Idle", "exitTime": 1}]})",
+         "c.json: /defaultState: expected the name of a declared state, got a string \"Idle\""},
     };
     for (const Case& c : cases) {
         TempAssets assets({{"c.json", c.json}});
