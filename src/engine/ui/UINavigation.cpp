@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/CanvasWalker.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEventSystem.h"
@@ -18,20 +19,62 @@ UINavigation* UINavigation::Current()
     return world != nullptr ? world->GetSystem<UINavigation>() : nullptr;
 }
 
+namespace {
+
+void CollectControls(const Canvas& canvas, std::vector<Selectable*>& out)
+{
+    CanvasWalker::Walk(canvas, [&](const CanvasWalker::Node& node) {
+        for (const auto& c : node.object->Components()) {
+            auto* s = dynamic_cast<Selectable*>(c.get());
+            if (s != nullptr && s->IsInteractable()) out.push_back(s);
+        }
+    });
+}
+
+// The view's size for layouts that are not handed one (the input's screen, or the default).
+void ViewSize(int& width, int& height)
+{
+    const InputSystem* input = InputSystem::Current();
+    width = input != nullptr ? input->ScreenWidth() : InputSystem::DEFAULT_SCREEN_WIDTH;
+    height = input != nullptr ? input->ScreenHeight() : InputSystem::DEFAULT_SCREEN_HEIGHT;
+}
+
+}  // namespace
+
+Canvas* UINavigation::ScreenCanvas(int width, int height)
+{
+    UIEventSystem* ui = UIEventSystem::Current();
+    if (ui == nullptr) return nullptr;
+    const std::vector<Canvas*>& order = ui->DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        bool backdrop = false;
+        CanvasWalker::Walk(**it, [&](const CanvasWalker::Node& node) {
+            if (backdrop || !node.groups.blocksRaycasts || !IsFullScreen(node.screenRect, width, height)) return;
+            for (const auto& c : node.object->Components()) {
+                const auto* g = dynamic_cast<const Graphic*>(c.get());
+                if (g != nullptr && g->IsEnabled() && g->IsRaycastTarget()) backdrop = true;
+            }
+        });
+        if (backdrop) return *it;
+    }
+    return nullptr;
+}
+
 const std::vector<Selectable*>& UINavigation::Candidates()
 {
     _candidates.clear();
     UIEventSystem* ui = UIEventSystem::Current();
     if (ui == nullptr) return _candidates;
-    const std::vector<Canvas*>& order = ui->DrawOrder();
-    for (auto it = order.rbegin(); it != order.rend() && _candidates.empty(); ++it) {
-        CanvasWalker::Walk(**it, [&](const CanvasWalker::Node& node) {
-            for (const auto& c : node.object->Components()) {
-                auto* s = dynamic_cast<Selectable*>(c.get());
-                if (s != nullptr && s->IsInteractable()) _candidates.push_back(s);
-            }
-        });
+    int width = 0;
+    int height = 0;
+    ViewSize(width, height);
+    if (const Canvas* screen = ScreenCanvas(width, height)) {
+        CollectControls(*screen, _candidates);
+        return _candidates;
     }
+    // In play: the controls of the topmost canvas that has any (the HUD's pause button).
+    const std::vector<Canvas*>& order = ui->DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend() && _candidates.empty(); ++it) CollectControls(**it, _candidates);
     return _candidates;
 }
 
@@ -67,7 +110,20 @@ bool UINavigation::Submit()
 
 bool UINavigation::Back()
 {
-    const std::vector<Selectable*>& all = Candidates();
+    UIEventSystem* ui = UIEventSystem::Current();
+    if (ui == nullptr) return false;
+    int width = 0;
+    int height = 0;
+    ViewSize(width, height);
+    const Canvas* screen = ScreenCanvas(width, height);
+    // Top down to the screen (all of them in play): an overlay above the HUD (a debug bar)
+    // does not hide the pause button from Escape, a screen hides what lies under it.
+    std::vector<Selectable*> all;
+    const std::vector<Canvas*>& order = ui->DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        CollectControls(**it, all);
+        if (*it == screen) break;
+    }
     for (const char* name : BACK_NAMES) {
         for (Selectable* s : all) {
             if (s->GetGameObject()->GetName() == name) return UIEventSystem::Click(*s);
@@ -76,16 +132,7 @@ bool UINavigation::Back()
     return false;
 }
 
-bool UINavigation::IsScreenUp(int width, int height)
-{
-    UIEventSystem* ui = UIEventSystem::Current();
-    const Vector2 neutral(NEUTRAL_X * static_cast<float>(width), NEUTRAL_Y * static_cast<float>(height));
-    GameObject* hit = ui != nullptr ? ui->Raycast(neutral) : nullptr;
-    const auto* rt = hit != nullptr ? hit->GetComponent<RectTransform>() : nullptr;
-    // A screen has a backdrop across the whole view; a bar or a button of the play HUD that
-    // happens to lie under the point does not make one.
-    return rt != nullptr && IsFullScreen(rt->GetScreenRect(), width, height);
-}
+bool UINavigation::IsScreenUp(int width, int height) { return ScreenCanvas(width, height) != nullptr; }
 
 bool UINavigation::IsFullScreen(const Rect& rect, int width, int height)
 {

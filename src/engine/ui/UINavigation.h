@@ -9,21 +9,22 @@
 
 namespace engine {
 
+class Canvas;
 class Selectable;
 
 /// Keyboard and gamepad use of the screens: one control of the screen on top has the focus,
 /// Return presses it, Tab / Down / Right move the focus on and Left moves it back (the pad's
 /// d-pad arrives as arrow keys), Escape presses the screen's way back (BACK_NAMES: a
-/// pause button during play, Resume on the pause screen, Back or Close elsewhere). Game-agnostic; the first Canvas adds it to the World.
+/// pause button during play, Resume on the pause screen, Back or Close elsewhere).
+/// Game-agnostic; the first Canvas adds it to the World.
 ///
-/// "The screen on top" is the topmost visible canvas with an interactable control. The
-/// keys only move the focus while a screen is up, that is while the UI under the neutral
-/// press point is a backdrop across the whole view: during play (a HUD at most) the arrows
-/// steer and the focus stays where it is.
+/// The focus moves among the controls of the screen on top (ScreenCanvas: a canvas with a
+/// backdrop across the view), or in play among the HUD's. The keys only move it while a
+/// screen is up: during play the arrows steer and the focus stays where it is.
 class UINavigation final : public WorldSystem {
 public:
     /// Where a keyboard or pad press lands when no screen is up, as fractions of the screen
-    /// (x from the left, y up from the bottom): low in the middle, clear of the play HUD.
+    /// (x from the left, y up from the bottom): low in the middle of the track.
     static constexpr float NEUTRAL_X = 0.5f;
     static constexpr float NEUTRAL_Y = 0.08f;
 
@@ -33,8 +34,8 @@ public:
     /// The current World's navigation, or nullptr when the program added none.
     static UINavigation* Current();
 
-    /// The screen's controls in drawing order (interactable, active, on the topmost canvas
-    /// that has any). Valid until the UI changes.
+    /// The screen's controls in drawing order (interactable and active; in play those of the
+    /// topmost canvas that has any). Valid until the UI changes.
     const std::vector<Selectable*>& Candidates();
     /// The focused control: the last one focused if it is still a candidate, else the
     /// first candidate; nullptr when there is none.
@@ -49,8 +50,11 @@ public:
     /// Share of the view's width and height a backdrop covers at least to make a screen.
     static constexpr float FULL_SCREEN = 0.9f;
 
-    /// A screen is up: the UI under the neutral press point of a width x height view is a
-    /// backdrop across it (see FULL_SCREEN).
+    /// The screen on top: the topmost visible canvas holding a backdrop across the width x
+    /// height view (an active raycast target, see FULL_SCREEN); nullptr in play, where
+    /// there is a HUD at most.
+    Canvas* ScreenCanvas(int width, int height);
+    /// A screen is up (ScreenCanvas is not null).
     bool IsScreenUp(int width, int height);
     /// The rectangle covers a width x height view (see FULL_SCREEN).
     static bool IsFullScreen(const Rect& rect, int width, int height);

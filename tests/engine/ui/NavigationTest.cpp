@@ -98,3 +98,28 @@ TEST_F(Navigation, PressPointFollowsTheScreen)
     Key(KeyCode::RightArrow);
     EXPECT_EQ(Focused(), "Play");
 }
+
+// In play (no backdrop) under an overlay canvas with buttons of its own (a debug bar), the
+// keys' press lands on the neutral point and Escape still finds the HUD's pause button.
+TEST(NavigationInPlay, AnOverlayAboveTheHudHidesNeitherTheTrackNorThePauseButton)
+{
+    UiScene ui;
+    std::string clicks;
+    const auto button = [&](GameObject* g) {
+        g->AddComponent<Image>();
+        const std::string n = g->GetName();
+        g->AddComponent<Button>()->onClick.Add([&clicks, n] { clicks += n + " "; });
+    };
+    button(ui.AddRect("PauseButton", nullptr, {1, 1}, {1, 1}, {-80, -80}, {120, 120}));
+    GameObject* overlay = GameObject::Create("Overlay");
+    overlay->AddComponent<Canvas>()->SetSortOrder(80);
+    button(ui.AddRect("Tools", overlay, {0, 0}, {1, 0}, {0, 100}, {0, 200}));
+    UINavigation* nav = UINavigation::Current();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_FALSE(nav->IsScreenUp(1080, 1920));
+    const Vector2 p = nav->PressPoint(1080, 1920);
+    EXPECT_NEAR(p.y, UINavigation::NEUTRAL_Y * 1920.0f, 1e-3f);
+    ui.world.GetInput().PushKeyDown(KeyCode::Escape);
+    ui.world.Tick(UiScene::DT);
+    EXPECT_EQ(clicks, "PauseButton ");
+}
