@@ -29,8 +29,11 @@ void WinGameLogic::OnEnable()
     std::string detail;
     _countSeconds = 0.0f;
     if (_economy) {
-        // The count was raised before the panel opened: it is the number of the level won.
-        const int level = std::max(Saves::LevelComplete().Value(), 1);
+        // The level won is the one the game manager built (under --level not the stored
+        // count's); without one, the count raised before the panel opened names it.
+        const GameManager* gm = GameManager::Instance();
+        const int level = gm != nullptr && gm->LevelNumber() > 0 ? gm->LevelNumber()
+                                                                  : std::max(Saves::LevelComplete().Value(), 1);
         const int members = static_cast<int>(GameManager::PlayersGame.size());
         _reward = Shop::Reward(*_economy, level, members);
         _countSeconds = _economy->CountSeconds();
