@@ -69,6 +69,10 @@ void PlayOnce(const std::string& self, const Options& options, int level, bool i
                                      "--level", std::to_string(level), "--seed", std::to_string(options.seed),
                                      "--data-dir", dataDir, "--frames", std::to_string(FRAME_LIMIT)};
     if (idle) args.push_back("--idle");
+    if (!options.assetsDir.empty()) {
+        args.push_back("--assets-dir");
+        args.push_back(options.assetsDir);
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
