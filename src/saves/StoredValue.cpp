@@ -11,7 +11,8 @@ bool AcceptStored(engine::PreferenceStore& store, const std::string& key, engine
     using Kind = engine::PreferenceStore::Kind;
     const Kind kind = store.KindOf(key);
     if (kind == Kind::None) return true;
-    if (kind == expected && (kind != Kind::Int || std::abs(store.GetInt(key)) <= STORED_INT_LIMIT)) return true;
+    const long long stored = store.GetInt(key);  // widened: INT_MIN has no int magnitude
+    if (kind == expected && (kind != Kind::Int || std::llabs(stored) <= STORED_INT_LIMIT)) return true;
     const char* wanted = expected == Kind::Int     ? "a whole number within 1000000000 of 0"
                          : expected == Kind::Float ? "a finite number"
                                                    : "a text";

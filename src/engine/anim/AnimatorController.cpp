@@ -203,7 +203,9 @@ bool ReadString(const nlohmann::json& obj, const char* key, std::string& out, Lo
 
 // Names that were refused, or found missing, with a line of their own: a later reference to
 // one of them is no second fault, so it adds no line.
-using RefusedNames = std::set<std::string>;
+using RefusedNames = std::set<std::string>;  // "" stands for an entry whose name was unreadable
+
+bool Refused(const RefusedNames& names, const std::string& name) { return names.count(name) != 0 || names.count("") != 0; }
 
 bool ReadParameters(const nlohmann::json& arr, std::vector<AnimatorParameter>& out, LoadContext& ctx,
                     RefusedNames& refused)
@@ -215,12 +217,14 @@ bool ReadParameters(const nlohmann::json& arr, std::vector<AnimatorParameter>& o
         const auto& p = arr[i];
         if (!p.is_object()) {
             ok = ctx.Expected("a parameter object", p);
+            refused.insert("");
             continue;
         }
         ok = CheckKeys(p, {"name", "type", "default"}, ctx) && ok;
         std::string name;
         std::string type = "float";
         if (!ReadString(p, "name", name, ctx, true)) {
+            refused.insert("");  // a parameter without a name: any unknown name may be it
             ok = false;
             continue;
         }
@@ -307,11 +311,13 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                 const auto& sj = states[i];
                 if (!sj.is_object()) {
                     ok = ctx.Expected("a state object", sj);
+                    refusedStates.insert("");  // a state without a name: any unknown name may be it
                     continue;
                 }
                 ok = CheckKeys(sj, {"name", "motion", "clip", "speed", "speedParameter", "loop"}, ctx) && ok;
                 AnimatorState st;
                 if (!ReadString(sj, "name", st.name, ctx, true)) {
+                    refusedStates.insert("");
                     ok = false;
                     continue;
                 }
@@ -364,7 +370,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         const auto& d = json["defaultState"];
         const int index = d.is_string() ? c->FindState(d.get<std::string>()) : -1;
         if (index >= 0) c->_defaultState = index;
-        else if (d.is_string() && refusedStates.count(d.get<std::string>()) != 0) ok = false;
+        else if (d.is_string() && Refused(refusedStates, d.get<std::string>())) ok = false;
         else {
             ok = ctx.Expected("the name of a declared state", d);
             if (d.is_string()) refusedStates.insert(d.get<std::string>());  // said: later uses add no line
@@ -380,7 +386,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         if (!ReadString(tj, "from", from, ctx, true) || !ReadString(tj, "to", to, ctx, true)) return false;
         t.from = from == "*" ? -1 : c->FindState(from);
         t.to = c->FindState(to);
-        if ((from != "*" && t.from < 0 && refusedStates.count(from) != 0) || (t.to < 0 && refusedStates.count(to) != 0)) {
+        if ((from != "*" && t.from < 0 && Refused(refusedStates, from)) || (t.to < 0 && Refused(refusedStates, to))) {
             return false;
         }
         if (from != "*" && t.from < 0) {
@@ -406,7 +412,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
             if (!ReadString(cj, "parameter", pname, ctx, true)) return false;
             AnimatorCondition cond;
             cond.parameter = c->FindParameter(pname);
-            if (cond.parameter < 0 && refusedParameters.count(pname) != 0) return false;
+            if (cond.parameter < 0 && Refused(refusedParameters, pname)) return false;
             if (cond.parameter < 0) {
                 LoadContext::Scope sp(ctx, "parameter");
                 refusedParameters.insert(pname);

@@ -18,18 +18,25 @@ struct SceneFile {
     std::string error;  // why the file could not be read, when it could not
 };
 
+// Why the build list could not be read, when it could not ("" otherwise): a scene asked for
+// by index then fails for that reason, which was said already.
+std::string g_buildListError;
+
 std::vector<SceneFile> ReadBuildList()
 {
     {
         std::vector<SceneFile> out;
         LoadContext ctx("scenes/build.json");
         nlohmann::json j;
+        g_buildListError.clear();
         if (!Assets::ReadJson(ctx.File(), j, ctx)) {
-            Log::Error(ctx.ErrorText());
+            g_buildListError = ctx.ErrorText();
+            Log::Error(g_buildListError);
             return out;
         }
         if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-            Log::Error(ctx.File() + ": /scenes: expected an array of scene paths");
+            g_buildListError = ctx.File() + ": /scenes: expected an array of scene paths";
+            Log::Error(g_buildListError);
             return out;
         }
         for (const auto& s : j["scenes"]) {
@@ -117,6 +124,10 @@ Scene* SceneManager::Build(int buildIndex, LoadSceneMode mode)
     World* world = World::Current();
     const auto& files = Files();
     if (world == nullptr || buildIndex < 0 || buildIndex >= static_cast<int>(files.size())) {
+        if (world != nullptr && files.empty() && !g_buildListError.empty()) {
+            RecordFailure(g_buildListError);  // logged when the list was read
+            return nullptr;
+        }
         const std::string error = "LoadScene: no scene with build index " + std::to_string(buildIndex) +
                                   " (the build list has " + std::to_string(files.size()) + ")";
         Log::Error(error);

@@ -233,6 +233,7 @@ TEST(LoaderHardening, AFaultReachedSeveralWaysIsSaidOnce)
         {"q.json", R"({"children": [{"template": "p.json"}]})"},
     });
     World world;
+    PhysicsLayers::Instance();  // its first load (this folder has no table) logs a line of its own
     LogCapture log;
     EXPECT_EQ(SceneManager::LoadSceneNow(0), nullptr);
     ASSERT_EQ(log.Count(LogType::Error), 1u);
@@ -258,6 +259,8 @@ TEST(LoaderHardening, AControllerSaysARefusedEntryOnceNotAtEachUse)
                           "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "Run", "equals": true}]}]})",
          "c.json: /parameters/0/type: expected a string, got a boolean false"},
         {"huge speed", R"({"states": [{"name": "A", "speed": 1e300}]})", "c.json: /states/0/speed: expected a number in"},
+        {"unnamed state", R"({"states": [{"name": "A"}, {"motion": "Run"}], "transitions": [{"from": "A", "to": "Run", "exitTime": 1}]})",
+         "c.json: /states/1: missing \"name\""},
         {"missing state named twice", R"({"states": [{"name": "A"}], "defaultState": "Idle",
                                           "transitions": [{"from": "A", "to": "Idle", "exitTime": 1}]})",
          "c.json: /defaultState: expected the name of a declared state, got a string \"Idle\""},

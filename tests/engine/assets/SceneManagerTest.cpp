@@ -121,3 +121,14 @@ TEST(SceneFailure, AnUnreadableSceneFileIsNamedInsteadOfItsMissingName)
     EXPECT_TRUE(log.Contains(LogType::Error, "scene refused: scenes/game.json: /: malformed JSON"));
     EXPECT_NE(SceneManager::LoadFailure().find("scenes/game.json: /: malformed JSON"), std::string::npos);
 }
+
+TEST(SceneFailure, ADamagedBuildListIsOneLine)
+{
+    TempAssets assets({{"scenes/build.json", R"({"scenes": ["scenes/a.js)"}});
+    World world;
+    LogCapture log;
+    EXPECT_EQ(SceneManager::LoadSceneNow(0), nullptr);
+    ASSERT_EQ(log.Count(LogType::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogType::Error, "scenes/build.json: /: malformed JSON"));
+    EXPECT_NE(SceneManager::LoadFailure().find("scenes/build.json: /: malformed JSON"), std::string::npos);
+}
