@@ -180,7 +180,50 @@ bool AutoPlayer::HazardAt(const engine::Bounds& body) const
     return false;
 }
 
-float AutoPlayer::LaneCost(float x, float r, float leaderZ, int crowd) const
+AutoPlayer::TrackAhead AutoPlayer::ReadAhead(float leaderZ, int crowd) const
+{
+    TrackAhead ahead;
+    // The nearest gate pair ahead: into the better gate, clear of the worse one.
+    const PortalObstacle* nearest = nullptr;
+    float nearestZ = 1e9f;
+    for (const PortalObstacle* g : engine::FindObjectsOfType<PortalObstacle>()) {
+        const float z = g->GetTransform()->GetPosition().z;
+        if (g->IsUsed() || z < leaderZ - 0.5f || z > leaderZ + TARGET_AHEAD) continue;
+        if (z < nearestZ) {
+            nearestZ = z;
+            nearest = g;
+        }
+    }
+    if (nearest != nullptr) {
+        const PortalObstacle* partner = nearest->Partner();
+        const PortalObstacle* best = nearest;
+        const PortalObstacle* worse = nullptr;
+        if (partner != nullptr && !partner->IsUsed()) {
+            best = partner->CountFor(crowd) > nearest->CountFor(crowd) ? partner : nearest;
+            worse = best == partner ? nearest : partner;
+            if (worse->CountFor(crowd) == best->CountFor(crowd)) worse = nullptr;
+        }
+        ahead.hasBest = best->CountFor(crowd) > 0 && BoundsOf(*best->GetGameObject(), ahead.best, true);
+        ahead.hasWorse = worse != nullptr && BoundsOf(*worse->GetGameObject(), ahead.worse, true);
+    }
+    // Sleeping groups and floor buttons still waiting: go through them.
+    auto attract = [&](const engine::Component& c, float gain) {
+        engine::Bounds b;
+        if (!BoundsOf(*c.GetGameObject(), b, true)) return;  // taken: its trigger is off
+        if (b.center.z < leaderZ - 0.5f || b.center.z > leaderZ + TARGET_AHEAD) return;
+        ahead.attractors.emplace_back(b, gain);
+    };
+    for (const PlayerSubject* s : engine::FindObjectsOfType<PlayerSubject>()) attract(*s, 6.0f);
+    for (const PitLavaSubject* s : engine::FindObjectsOfType<PitLavaSubject>()) attract(*s, 30.0f);
+    // A fight ahead: meet it in the middle, where the brawl does not push members off the edges.
+    for (const EnemyMover* g : engine::FindObjectsOfType<EnemyMover>()) {
+        const float z = g->GetTransform()->GetPosition().z;
+        if (!g->isFight && z > leaderZ - 1.0f && z < leaderZ + 10.0f) ahead.middle = 4.0f;
+    }
+    return ahead;
+}
+
+float AutoPlayer::LaneCost(float x, float r, float leaderZ, const TrackAhead& ahead) const
 {
     float cost = 0.0f;
     // Ground and hazards on the way: nearer ones matter more, the crowd's edges as well as its middle.
@@ -199,53 +242,17 @@ float AutoPlayer::LaneCost(float x, float r, float leaderZ, int crowd) const
             if (HazardAt(body)) cost += 25.0f * weight;
         }
     }
-    // The nearest gate pair ahead: into the better gate, clear of the worse one.
-    const PortalObstacle* nearest = nullptr;
-    float nearestZ = 1e9f;
-    const auto gates = engine::FindObjectsOfType<PortalObstacle>();
-    for (const PortalObstacle* g : gates) {
-        const float z = g->GetTransform()->GetPosition().z;
-        if (g->IsUsed() || z < leaderZ - 0.5f || z > leaderZ + TARGET_AHEAD) continue;
-        if (z < nearestZ) {
-            nearestZ = z;
-            nearest = g;
-        }
+    if (ahead.hasBest) {
+        cost -= 12.0f * std::max(0.0f, 1.0f - std::abs(x - ahead.best.center.x) / (ahead.best.extents.x + 0.5f));
     }
-    if (nearest != nullptr) {
-        const PortalObstacle* partner = nearest->Partner();
-        const PortalObstacle* best = nearest;
-        const PortalObstacle* worse = nullptr;
-        if (partner != nullptr && !partner->IsUsed()) {
-            best = partner->CountFor(crowd) > nearest->CountFor(crowd) ? partner : nearest;
-            worse = best == partner ? nearest : partner;
-            if (worse->CountFor(crowd) == best->CountFor(crowd)) worse = nullptr;
-        }
-        engine::Bounds b;
-        if (best->CountFor(crowd) > 0 && BoundsOf(*best->GetGameObject(), b, true)) {
-            cost -= 12.0f * std::max(0.0f, 1.0f - std::abs(x - b.center.x) / (b.extents.x + 0.5f));
-        }
-        if (worse != nullptr && BoundsOf(*worse->GetGameObject(), b, true)) {
-            cost += 10.0f * Overlap(x, r, b.Min().x, b.Max().x) / std::max(0.1f, 2.0f * r);
-        }
+    if (ahead.hasWorse) {
+        cost += 10.0f * Overlap(x, r, ahead.worse.Min().x, ahead.worse.Max().x) / std::max(0.1f, 2.0f * r);
     }
-    // Sleeping groups and floor buttons still waiting: go through them.
-    auto attract = [&](const engine::Component& c, float gain) {
-        engine::Bounds b;
-        if (!BoundsOf(*c.GetGameObject(), b, true)) return;  // taken: its trigger is off
-        const float z = b.center.z;
-        if (z < leaderZ - 0.5f || z > leaderZ + TARGET_AHEAD) return;
+    for (const auto& [b, gain] : ahead.attractors) {
         cost -= gain * std::max(0.0f, 1.0f - std::abs(x - b.center.x) / (b.extents.x + r + 0.3f));
-    };
-    for (const PlayerSubject* s : engine::FindObjectsOfType<PlayerSubject>()) attract(*s, 6.0f);
-    for (const PitLavaSubject* s : engine::FindObjectsOfType<PitLavaSubject>()) attract(*s, 30.0f);
-    // A fight ahead: meet it in the middle, where the brawl does not push members off the edges.
-    float middle = 0.3f;
-    for (const EnemyMover* g : engine::FindObjectsOfType<EnemyMover>()) {
-        const float z = g->GetTransform()->GetPosition().z;
-        if (!g->isFight && z > leaderZ - 1.0f && z < leaderZ + 10.0f) middle = 4.0f;
     }
     // Otherwise keep to the middle, and do not weave for nothing.
-    cost += middle * std::abs(x) + 0.6f * std::abs(x - _lane);
+    cost += ahead.middle * std::abs(x) + 0.6f * std::abs(x - _lane);
     return cost;
 }
 
@@ -254,10 +261,10 @@ float AutoPlayer::ChooseLane(const PlayerSystem& leader)
     const float clampX = leader.Settings() ? leader.Settings()->ClampX() : 1.8f;
     const glm::vec3 at = leader.GetTransform()->GetPosition();
     const float r = CrowdHalfWidth(at.x);
-    const int crowd = static_cast<int>(GameManager::PlayersGame.size());
+    const TrackAhead ahead = ReadAhead(at.z, static_cast<int>(GameManager::PlayersGame.size()));
     float best = _lane, bestCost = 1e30f;
     for (float x = -clampX; x <= clampX + 1e-4f; x += LANE_STEP) {
-        const float c = LaneCost(x, r, at.z, crowd);
+        const float c = LaneCost(x, r, at.z, ahead);
         if (c < bestCost - 1e-4f) {
             bestCost = c;
             best = x;

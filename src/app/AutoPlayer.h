@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/RunReport.h"
@@ -55,6 +56,14 @@ private:
         bool seen = false;
     };
 
+    // What of the track ahead pulls the crowd to a lane or pushes it off one, read once a plan.
+    struct TrackAhead {
+        bool hasBest = false, hasWorse = false;
+        engine::Bounds best, worse;  // the better gate of the pair ahead, and the worse
+        std::vector<std::pair<engine::Bounds, float>> attractors;  // pickups and buttons, and their pull
+        float middle = 0.3f;  // how much the middle is worth (more with a fight ahead)
+    };
+
     void OnStart();
     void OnWin();
     void OnLose();
@@ -62,7 +71,8 @@ private:
     bool ClickRestart();
     void Steer(engine::World& world, float width, float height);
     void WatchHazards();
-    float LaneCost(float x, float halfWidth, float leaderZ, int crowd) const;
+    TrackAhead ReadAhead(float leaderZ, int crowd) const;
+    float LaneCost(float x, float halfWidth, float leaderZ, const TrackAhead& ahead) const;
     bool HazardAt(const engine::Bounds& body) const;
     bool MovingHazardInTheWay(float x, float halfWidth, float leaderZ) const;
 
