@@ -213,6 +213,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             return false;
         }
     }
+    // A picture is taken of a drawn frame: asked for without one, it would silently be none.
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot draws the game in a window; it cannot go with --headless";
+        return false;
+    }
+    if (!o.screenshot.empty() && o.frames == 0) {
+        error = "--screenshot needs at least one frame (--frames N with N >= 1)";
+        return false;
+    }
     return true;
 }
 

@@ -171,7 +171,8 @@ TEST(RunOptions, NewFlagsParseAndRefuseOnOneLine)
 
     const std::vector<std::vector<std::string>> bad = {
         {"--script"}, {"--trace", "--headless"}, {"--until", "victory"}, {"--seconds", "-1"}, {"--seconds", "soon"},
-        {"--replay", ""},
+        {"--replay", ""}, {"--screenshot", "f.png", "--headless"}, {"--frames", "0", "--screenshot", "f.png"},
+        {"--generated", "many"},
     };
     for (const auto& args : bad) {
         throng::Options x;
