@@ -31,8 +31,6 @@
 namespace throng {
 
 namespace {
-constexpr double RUN_TIMEOUT = 180.0;  // game seconds before a stuck run is given up
-constexpr int RESULT_WAIT_FRAMES = 90; // let the result screen settle before pressing on
 constexpr int REPLAN_FRAMES = 3;       // the lane is chosen anew this often
 constexpr int RESCAN_FRAMES = 20;      // new hazards (cannon balls) are looked for this often
 constexpr float LANE_STEP = 0.15f;
@@ -53,7 +51,9 @@ template <class T> engine::Button* ButtonOf()
 // World box of the enabled colliders of an object and its children; false when it has none.
 bool BoundsOf(const engine::GameObject& g, engine::Bounds& out, bool triggersOnly = false)
 {
-    std::vector<engine::Collider*> colliders;
+    // Called for every hazard every frame: one buffer serves them all (main thread only).
+    static std::vector<engine::Collider*> colliders;
+    colliders.clear();
     g.GetComponentsInChildren<engine::Collider>(colliders);
     bool any = false;
     for (engine::Collider* c : colliders) {
@@ -144,15 +144,19 @@ void AutoPlayer::WatchHazards()
             engine::GameObject* g = c->GetGameObject();
             const bool known = std::any_of(_hazards.begin(), _hazards.end(),
                                            [g](const Hazard& h) { return h.object.Get() == g; });
-            if (!known) _hazards.push_back({engine::Ref<engine::GameObject>(g), {}, false});
+            if (!known) {
+                Hazard h;
+                h.object = g;
+                _hazards.push_back(h);
+            }
         }
     }
     // What a hazard has swept so far is where it can be: saws run along lanes, arms swing.
     for (Hazard& h : _hazards) {
-        engine::Bounds now;
-        if (!h.object || !h.object->ActiveInHierarchy() || !BoundsOf(*h.object, now)) continue;
-        if (!h.seen) h.swept = now;
-        else h.swept.Encapsulate(now);
+        h.present = h.object && h.object->ActiveInHierarchy() && BoundsOf(*h.object, h.now);
+        if (!h.present) continue;
+        if (!h.seen) h.swept = h.now;
+        else h.swept.Encapsulate(h.now);
         h.seen = true;
     }
 }
@@ -162,8 +166,8 @@ bool AutoPlayer::MovingHazardInTheWay(float x, float r, float leaderZ) const
     // A hazard that moves across the crowd's lane just ahead: a player waits for it to pass,
     // before the crowd is under it (once there, stopping only keeps it there).
     for (const Hazard& h : _hazards) {
-        engine::Bounds now;
-        if (!h.seen || !h.object || !h.object->ActiveInHierarchy() || !BoundsOf(*h.object, now)) continue;
+        if (!h.present) continue;
+        const engine::Bounds& now = h.now;
         const bool moves = h.swept.extents.x > now.extents.x + 0.4f || h.swept.extents.z > now.extents.z + 0.4f;
         const float ahead = h.swept.Min().z - leaderZ;
         if (!moves || ahead < 0.3f || ahead > 3.0f) continue;
@@ -335,7 +339,7 @@ void AutoPlayer::BeforeFrame(engine::World& world)
         break;
     case Phase::Playing:
         Steer(world, width, height);
-        if (_phase == Phase::Playing && engine::Time::GetTime() - _report.StartTime() > RUN_TIMEOUT) {
+        if (_phase == Phase::Playing && engine::Time::GetTime() - _report.StartTime() > RunReport::RUN_TIMEOUT) {
             ToResult("timeout", static_cast<int>(GameManager::PlayersGame.size()));
         }
         break;
@@ -344,7 +348,7 @@ void AutoPlayer::BeforeFrame(engine::World& world)
             input.PushPointerUp();
             _held = false;
         }
-        if (_framesInPhase == RESULT_WAIT_FRAMES) {
+        if (_framesInPhase == RunReport::RESULT_WAIT_FRAMES) {
             ++_finishedRuns;
             if (_out != nullptr) _report.Print(_out, _finishedRuns);
             if (!Done()) {

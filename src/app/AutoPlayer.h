@@ -53,7 +53,9 @@ private:
     struct Hazard {
         engine::Ref<engine::GameObject> object;
         engine::Bounds swept;
+        engine::Bounds now;    // this frame's box, when present
         bool seen = false;
+        bool present = false;  // active with a collider this frame
     };
 
     // What of the track ahead pulls the crowd to a lane or pushes it off one, read once a plan.

@@ -1,5 +1,6 @@
 #include "app/LevelCheck.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,12 +35,21 @@ std::string SelfPath()
     return ec ? std::string() : p.string();
 }
 
+// A fresh, empty folder of its own under the temp folder; "" when none can be made.
+std::string ScratchFolder()
+{
+    std::error_code ec;
+    const auto base = std::filesystem::temp_directory_path(ec);
+    std::string pattern = (ec ? std::filesystem::path("/tmp") : base).string() + "/throng-check-XXXXXX";
+    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
 // The number of authored levels: the game scene's pool, read by loading it once.
 int AuthoredLevels(const Options& options)
 {
     // Loading it must not touch the player's own data folder.
-    std::string scratch = (std::filesystem::temp_directory_path() / "throng-check-XXXXXX").string();
-    if (mkdtemp(scratch.data()) == nullptr) return -1;
+    const std::string scratch = ScratchFolder();
+    if (scratch.empty()) return -1;
     engine::Files::SetPersistentDataPath(scratch);
     int count = -1;
     {
@@ -53,37 +63,20 @@ int AuthoredLevels(const Options& options)
     return count;
 }
 
-// Runs one headless autoplay run of level in a fresh data folder; the run line's fields.
-void PlayOnce(const std::string& self, const Options& options, int level, bool idle, std::string& result,
-              int& members, double& seconds)
+// Runs the program with args (no shell) and returns what it wrote to its standard output;
+// its errors go nowhere.
+std::string Output(const std::string& self, std::vector<std::string> args)
 {
-    result = "error";
-    members = 0;
-    seconds = 0.0;
-    std::error_code ec;
-    const auto base = std::filesystem::temp_directory_path(ec);
-    std::string pattern = (ec ? std::filesystem::path("/tmp") : base).string() + "/throng-check-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    const std::string dataDir = pattern;
-    std::vector<std::string> args = {self,      "--headless",    "--autoplay", "--runs", "1",
-                                     "--level", std::to_string(level), "--seed", std::to_string(options.seed),
-                                     "--data-dir", dataDir, "--frames", std::to_string(FRAME_LIMIT)};
-    if (idle) args.push_back("--idle");
-    if (!options.assetsDir.empty()) {
-        args.push_back("--assets-dir");
-        args.push_back(options.assetsDir);
-    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-
     int out[2];
-    if (pipe(out) != 0) return;
+    if (pipe(out) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 1 /* O_WRONLY */, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -97,6 +90,28 @@ void PlayOnce(const std::string& self, const Options& options, int level, bool i
         waitpid(pid, &status, 0);
     }
     close(out[0]);
+    return text;
+}
+
+// Runs one headless autoplay run of level in a fresh data folder; the run line's fields.
+void PlayOnce(const std::string& self, const Options& options, int level, bool idle, std::string& result,
+              int& members, double& seconds)
+{
+    result = "error";
+    members = 0;
+    seconds = 0.0;
+    const std::string dataDir = ScratchFolder();
+    if (dataDir.empty()) return;
+    std::vector<std::string> args = {self,      "--headless",    "--autoplay", "--runs", "1",
+                                     "--level", std::to_string(level), "--seed", std::to_string(options.seed),
+                                     "--data-dir", dataDir, "--frames", std::to_string(FRAME_LIMIT)};
+    if (idle) args.push_back("--idle");
+    if (!options.assetsDir.empty()) {
+        args.push_back("--assets-dir");
+        args.push_back(options.assetsDir);
+    }
+    const std::string text = Output(self, std::move(args));
+    std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {

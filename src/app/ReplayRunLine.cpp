@@ -6,13 +6,6 @@
 
 namespace throng {
 
-namespace {
-// The autoplay bot's own measures (app/AutoPlayer.cpp): keep them equal, or replayed run
-// lines drift from the recorded ones.
-constexpr double RUN_TIMEOUT = 180.0;
-constexpr int RESULT_WAIT_FRAMES = 90;
-}  // namespace
-
 ReplayRunLine::ReplayRunLine(std::FILE* out) : _out(out)
 {
     _start = GameEvents::OnGameStart.Add([this] {
@@ -41,9 +34,9 @@ void ReplayRunLine::Result(const char* result, int members)
 void ReplayRunLine::BeforeFrame()
 {
     ++_framesInPhase;
-    if (_phase == Phase::Playing && engine::Time::GetTime() - _report.StartTime() > RUN_TIMEOUT) {
+    if (_phase == Phase::Playing && engine::Time::GetTime() - _report.StartTime() > RunReport::RUN_TIMEOUT) {
         Result("timeout", static_cast<int>(GameManager::PlayersGame.size()));
-    } else if (_phase == Phase::Result && _framesInPhase == RESULT_WAIT_FRAMES) {
+    } else if (_phase == Phase::Result && _framesInPhase == RunReport::RESULT_WAIT_FRAMES) {
         ++_runs;
         _report.Print(_out, _runs);
         _phase = Phase::WaitStart;

@@ -28,8 +28,7 @@ RunReport::~RunReport()
 
 void RunReport::Begin()
 {
-    const GameManager* gm = GameManager::Instance();
-    _level = gm != nullptr && gm->LevelNumber() > 0 ? gm->LevelNumber() : Saves::LevelComplete().Value() + 1;
+    _level = GameManager::LevelPlayed();
     _coinsBefore = Saves::SoftCurrency().Value();
     _startTime = engine::Time::GetTime();
     _result.clear();

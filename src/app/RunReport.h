@@ -13,6 +13,11 @@ namespace throng {
 /// the replay of a bot run both print it, measured at the same moments.
 class RunReport {
 public:
+    /// Game seconds after which a stuck run is given up ("timeout").
+    static constexpr double RUN_TIMEOUT = 180.0;
+    /// Frames the result screen is left to settle before the line is printed.
+    static constexpr int RESULT_WAIT_FRAMES = 90;
+
     RunReport();
     ~RunReport();
     RunReport(const RunReport&) = delete;

@@ -43,12 +43,17 @@ void PortalObstacle::Start()
 
 int PortalObstacle::CountFor(int n) const { return _isPlus ? _addPlayer : n * _addPlayer - n; }
 
-void PortalObstacle::SwitchOff()
+void PortalObstacle::DisableTriggers()
 {
-    _used = true;
     for (const ColliderRef& c : _triggetCOllider) {
         if (c) c->SetEnabled(false);
     }
+}
+
+void PortalObstacle::SwitchOff()
+{
+    _used = true;
+    DisableTriggers();
     if (_text) {
         engine::Color c = _text->GetColor();
         c.a *= DIMMED_ALPHA;
@@ -69,9 +74,7 @@ void PortalObstacle::TakeSubject(engine::Transform* takeObject, engine::Transfor
     // Contacts gathered in the same physics step can still arrive after the triggers went off.
     if (_used) return;
     _used = true;
-    for (const ColliderRef& c : _triggetCOllider) {
-        if (c) c->SetEnabled(false);
-    }
+    DisableTriggers();
     if (PortalObstacle* partner = _partner.Get(); partner != nullptr && partner != this && !partner->_used) {
         partner->SwitchOff();
     }

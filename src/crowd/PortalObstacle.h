@@ -48,6 +48,7 @@ public:
 private:
     /// The partner was taken: this gate no longer counts, and shows it.
     void SwitchOff();
+    void DisableTriggers();
 
     std::vector<ColliderRef> _triggetCOllider;
     engine::Ref<engine::GameObject> _fxPortal;

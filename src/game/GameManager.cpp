@@ -46,6 +46,12 @@ GameManager* GameManager::Instance()
     return _instance.Get();
 }
 
+int GameManager::LevelPlayed()
+{
+    const GameManager* gm = Instance();
+    return gm != nullptr && gm->LevelNumber() > 0 ? gm->LevelNumber() : Modules::Saves::Saves::LevelComplete().Value() + 1;
+}
+
 void GameManager::Awake()
 {
     _instance = this;

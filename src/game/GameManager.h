@@ -54,6 +54,9 @@ public:
     int LevelIndex() const { return _levelIndex; }
     /// The number of the level built last, as the player sees it (1-based), or 0 before.
     int LevelNumber() const { return _levelNumber; }
+    /// The level on the track as the player sees it: the one the manager built, or before
+    /// there is one, the stored count + 1.
+    static int LevelPlayed();
     /// Templates of the pool that loaded.
     std::size_t PoolSize() const { return _pool.size(); }
 

@@ -25,9 +25,7 @@ protected:
 
     void SetUp() override
     {
-        auto* gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
-        gm->PlayerSettings(engine::Assets::Load<Brisklane::PlayerSettings>("settings/player_settings.json"));
-        gm->SetEnabled(false);
+        t.SpawnTuningManager();
         t.Spawn("levels/test_straight.json");
         leader = t.SpawnLeader();
         plus = t.Spawn("templates/pickups/gate_plus.json", {-1.25f, 0, 10})->GetComponent<PortalObstacle>();

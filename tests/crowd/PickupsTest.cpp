@@ -31,10 +31,7 @@ protected:
 
     void SetUp() override
     {
-        // Only its tuning is needed: kept from starting a run of its own.
-        auto* gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
-        gm->PlayerSettings(engine::Assets::Load<Brisklane::PlayerSettings>("settings/player_settings.json"));
-        gm->SetEnabled(false);
+        t.SpawnTuningManager();
         t.Spawn("levels/test_straight.json");
         leader = t.SpawnLeader();
         t.Step();

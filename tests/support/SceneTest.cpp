@@ -33,6 +33,14 @@ engine::GameObject* SceneTest::Spawn(const std::string& templatePath, const glm:
     return g;
 }
 
+GameManager* SceneTest::SpawnTuningManager()
+{
+    auto* gm = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    gm->PlayerSettings(engine::Assets::Load<Brisklane::PlayerSettings>("settings/player_settings.json"));
+    gm->SetEnabled(false);
+    return gm;
+}
+
 PlayerSystem* SceneTest::SpawnLeader()
 {
     engine::GameObject* g = engine::Instantiate(*GameAssets::Instance()->PfPointTransform, glm::vec3(0.0f),

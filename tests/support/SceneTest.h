@@ -10,6 +10,7 @@
 
 class Player;
 class PlayerSystem;
+class GameManager;
 
 /// A headless game world for tests: a seeded World ticked at a fixed frame time, the
 /// game's singletons in place, input pushed as a finger would.
@@ -27,6 +28,9 @@ public:
     engine::GameObject* Spawn(const std::string& templatePath, const glm::vec3& position = glm::vec3(0.0f));
     /// The leader point from its template, at the origin.
     PlayerSystem* SpawnLeader();
+    /// A game manager that only lends the authored crowd tuning: disabled, so it starts no
+    /// run of its own.
+    GameManager* SpawnTuningManager();
     /// A crowd member made by the leader's factory and added to the live list.
     Player* SpawnMember(PlayerSystem* leader, const glm::vec3& position);
 

@@ -16,11 +16,10 @@ void LevelCount::OnEnable()
 
 void LevelCount::OnDisable() { Modules::Saves::Saves::LevelComplete().OnChanged.Remove(this, &LevelCount::ShowLevel); }
 
-void LevelCount::ShowLevel(int levelComplete)
+void LevelCount::ShowLevel(int)
 {
     // The level on the track is the one to name: under --level it is not the stored count's.
-    const GameManager* gm = GameManager::Instance();
-    const int number = gm != nullptr && gm->LevelNumber() > 0 ? gm->LevelNumber() : levelComplete + 1;
+    const int number = GameManager::LevelPlayed();
     _shown = number;
     if (_textLevel) _textLevel->SetText("LEVEL " + std::to_string(number));
 }
@@ -28,10 +27,7 @@ void LevelCount::ShowLevel(int levelComplete)
 void LevelCount::Update()
 {
     // The panel may open before the game manager has built the level of the run.
-    const GameManager* gm = GameManager::Instance();
-    if (gm != nullptr && gm->LevelNumber() > 0 && gm->LevelNumber() != _shown) {
-        ShowLevel(Modules::Saves::Saves::LevelComplete().Value());
-    }
+    if (GameManager::LevelPlayed() != _shown) ShowLevel(0);
 }
 
 THRONG_REGISTER_COMPONENT(LevelCount, "LevelCount")
