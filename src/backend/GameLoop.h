@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -35,10 +36,13 @@ public:
         bool constantFrameTime = false;
         /// The constant frame time, seconds (1/120 plays a 120 Hz display's frames).
         double frameTime = 1.0 / 60.0;
+        /// With a constant frame time, still hold the target frame rate (a traced or recorded
+        /// run played by a person); off, frames run as fast as they can (pictures).
+        bool holdRate = false;
         /// The debug console may be opened (development builds, --dev).
         bool debugConsole = false;
-        /// Called before each tick with the game time of the frame about to run (seconds
-        /// from the first frame): scripted input goes in here.
+        /// Run only: called before each tick with the game time of the frame about to run
+        /// (seconds from the first frame): scripted input goes in here.
         std::function<void(engine::World&, double)> beforeFrame;
     };
 
@@ -58,7 +62,18 @@ public:
     void SendPadButton(engine::PadButton button, bool down) { _input.InjectPadButton(button, down); }
     void SendStick(float x) { _input.InjectStick(x); }
     /// Runs until done; returns the exit code (1 when the screenshot could not be written).
+    /// A driver of its own calls Start once, then BeginFrame, the World's tick and EndFrame
+    /// for each frame instead.
     int Run(const Settings& settings);
+    void Start(const Settings& settings);
+    /// Takes the window's events and starts the UI's frame; false when the game quits.
+    bool BeginFrame();
+    /// Seconds between the starts of the last two frames.
+    double MeasuredFrameTime() const { return _measured; }
+    /// Ends the UI's frame, writes the screenshot on the last, presents and holds the rate.
+    void EndFrame(bool last);
+    /// 1 once the screenshot could not be written.
+    int ExitCode() const { return _exitCode; }
     /// The screenshot was written by the last Run; otherwise why not (empty: none asked for).
     bool ScreenshotWritten() const { return _screenshotWritten; }
     const std::string& ScreenshotError() const { return _screenshotError; }
@@ -71,9 +86,11 @@ public:
 
 private:
     bool PumpEvents(bool debugConsole);
-    /// One SDL event, from the window or from a script; false when it asks to quit.
-    bool HandleEvent(const SDL_Event& event, bool debugConsole, bool scripted);
+    /// One SDL event, from the window or from a script; false when it asks to quit. A
+    /// scripted pointer event lands at `at` (engine pixels) exactly.
+    bool HandleEvent(const SDL_Event& event, bool debugConsole, bool scripted, const engine::Vector2* at = nullptr);
     void Draw();
+    static double Seconds(std::uint64_t from, std::uint64_t to);
 
     Window& _window;
     engine::World& _world;
@@ -92,6 +109,11 @@ private:
     float _pixelScale = 1.0f;
     bool _screenshotWritten = false;
     std::string _screenshotError;
+    Settings _settings;
+    std::uint64_t _previous = 0;
+    std::uint64_t _frameStart = 0;
+    double _measured = 0.0;
+    int _exitCode = 0;
     long long _frames = 0;
     double _totalMilliseconds = 0.0;
     double _renderMilliseconds = 0.0;

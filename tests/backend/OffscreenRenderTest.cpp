@@ -252,15 +252,16 @@ TEST_F(OffscreenWindow, AScriptedPressOnTheOpenConsoleStaysOutOfTheGame)
         beforeFrame = [&player](engine::World& w, double t) { player->BeforeFrame(w, t); };
         Run(1, true);
     };
-    step(R"({"t":0,"pointer":"down","x":135,"y":96})");  // on the console (its upper part)
+    // Script points are the 1080x1920 screen's: a quarter of them in this 270x480 window.
+    step(R"({"t":0,"pointer":"down","x":540,"y":384})");  // on the console (its upper part)
     EXPECT_FALSE(input.GetPointer());
     step(R"({"t":0,"pointer":"up"})");
-    step(R"({"t":0,"pointer":"down","x":135,"y":432})");  // below it, on the game
+    step(R"({"t":0,"pointer":"down","x":540,"y":1728})");  // below it, on the game
     EXPECT_TRUE(input.GetPointer());
-    EXPECT_NEAR(input.PointerPosition().x, 135.0f, 1.0f);
-    EXPECT_NEAR(input.PointerPosition().y, 480.0f - 432.0f, 1.0f);
-    step(R"({"t":0,"pointer":"move","x":150})");
-    EXPECT_NEAR(input.PointerPosition().x, 150.0f, 1.0f);
+    EXPECT_FLOAT_EQ(input.PointerPosition().x, 135.0f);
+    EXPECT_FLOAT_EQ(input.PointerPosition().y, 480.0f - 432.0f);
+    step(R"({"t":0,"pointer":"move","x":601})");  // between two window points
+    EXPECT_FLOAT_EQ(input.PointerPosition().x, 150.25f);
     step(R"({"t":0,"pointer":"up"})");
     EXPECT_FALSE(input.GetPointer());
 
