@@ -1,17 +1,12 @@
-#include "engine/physics/PhysicsSystem.h"
-
 #include <algorithm>
 #include <cmath>
 
-#include <btBulletDynamicsCommon.h>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletConvert.h"
-#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 // Body building: colliders and rigidbodies joining and leaving the world, their slots,
@@ -25,282 +20,296 @@ using namespace physics_internal;
 // Slots: every collider in the world has one; pairs refer to colliders by slot and
 // generation, so a pair whose collider left is recognised without touching the collider.
 
-void PhysicsSystem::AllocSlot(Collider& c)
+std::int32_t PhysicsWorld::SlotOf(const Collider& c) { return c.Link().slot; }
+
+ColliderRecord& PhysicsWorld::AllocSlot(Collider& c)
 {
-    std::uint32_t slot;
-    if (!_freeSlots.empty()) {
-        slot = _freeSlots.back();
-        _freeSlots.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(_slots.size());
-        _slots.push_back({});
-    }
-    _slots[slot].collider = &c;
-    c._slot = static_cast<int>(slot);
-    c._gen = _slots[slot].gen;
+    const std::int32_t slot = _colliders.Alloc();
+    ColliderRecord& r = _colliders[slot];
+    const std::uint32_t gen = r.gen;
+    r = ColliderRecord{};
+    r.gen = gen;
+    r.collider = &c;
+    c.Link().slot = slot;
+    c.Link().gen = gen;
+    return r;
 }
 
-void PhysicsSystem::FreeSlot(Collider& c)
+// The record keeps its Bullet objects until the caller resets them: a body's compound may
+// still point at the shape.
+void PhysicsWorld::FreeSlot(Collider& c)
 {
-    if (c._slot < 0) return;
-    Slot& s = _slots[static_cast<std::size_t>(c._slot)];
-    s.collider = nullptr;
-    ++s.gen;
-    _freeSlots.push_back(static_cast<std::uint32_t>(c._slot));
-    c._slot = -1;
+    if (c.Link().slot < 0) return;
+    _colliders[c.Link().slot].collider = nullptr;
+    _colliders.Free(c.Link().slot);
+    c.Link().slot = -1;
 }
 
-Collider* PhysicsSystem::Valid(std::uint32_t slot, std::uint32_t gen) const
+Collider* PhysicsWorld::Valid(std::uint32_t slot, std::uint32_t gen) const
 {
-    const Slot& s = _slots[slot];
-    return s.gen == gen ? s.collider : nullptr;
+    const ColliderRecord& r = _colliders[static_cast<std::int32_t>(slot)];
+    return r.gen == gen ? r.collider : nullptr;
 }
 
-Collider* PhysicsSystem::Resolve(const btCollisionObject* o, int childIndex)
+Collider* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex)
 {
     if (o->getUserIndex() == KIND_COLLIDER) return static_cast<Collider*>(o->getUserPointer());
     if (o->getUserIndex() != KIND_BODY) return nullptr;
-    const auto* rb = static_cast<const Rigidbody*>(o->getUserPointer());
-    if (rb->_solids.empty()) return nullptr;
-    if (!rb->_compound) return rb->_solids.front();
-    if (childIndex < 0 || childIndex >= static_cast<int>(rb->_solids.size())) return nullptr;
-    return rb->_solids[static_cast<std::size_t>(childIndex)];
+    const auto* r = static_cast<const BodyRecord*>(o->getUserPointer());
+    if (r->solids.empty()) return nullptr;
+    if (!r->compound) return r->solids.front();
+    if (childIndex < 0 || childIndex >= static_cast<int>(r->solids.size())) return nullptr;
+    return r->solids[static_cast<std::size_t>(childIndex)];
 }
 
-void PhysicsSystem::SetMovingCounted(Collider& c, bool counted)
+void PhysicsWorld::SetMovingCounted(ColliderRecord& r, bool counted)
 {
-    if (c._countedMoving == counted) return;
-    c._countedMoving = counted;
-    int& n = _movingCount[static_cast<std::size_t>(c._layer)];
+    if (r.countedMoving == counted) return;
+    r.countedMoving = counted;
+    int& n = _movingCount[static_cast<std::size_t>(r.layer)];
     n += counted ? 1 : -1;
     if (n > 0) {
-        _movingLayers |= 1u << c._layer;
+        _movingLayers |= 1u << r.layer;
     } else {
-        _movingLayers &= ~(1u << c._layer);
+        _movingLayers &= ~(1u << r.layer);
     }
 }
 
 // ---------------------------------------------------------------------------------------
 // Joining and leaving
 
-void PhysicsSystem::RequestJoin(Rigidbody& rb)
+void PhysicsWorld::RequestJoin(Rigidbody& rb)
 {
-    rb._system = this;
-    if (rb._inWorld || rb._pending) return;
-    rb._pending = true;
+    PhysicsLink& l = rb.Link();
+    l.world = this;
+    if (l.slot >= 0 || l.pending) return;
+    l.pending = true;
     _pendingBodies.emplace_back(&rb);
     _dirty = true;
 }
 
-void PhysicsSystem::RequestJoin(Collider& c)
+void PhysicsWorld::RequestJoin(Collider& c)
 {
-    c._system = this;
-    if (c._slot >= 0 || c._pending) return;
-    c._pending = true;
+    PhysicsLink& l = c.Link();
+    l.world = this;
+    if (l.slot >= 0 || l.pending) return;
+    l.pending = true;
     _pendingColliders.emplace_back(&c);
     _dirty = true;
 }
 
-
-Rigidbody* PhysicsSystem::OwnerOf(const Collider& c) const
+BodyRecord* PhysicsWorld::OwnerOf(const Collider& c)
 {
     for (const GameObject* g = c.GetGameObject(); g != nullptr; g = g->Parent()) {
         for (const auto& comp : g->Components()) {
             auto* rb = dynamic_cast<Rigidbody*>(comp.get());
-            if (rb != nullptr && rb->_inWorld && rb->_system == this) return rb;
+            if (rb != nullptr && rb->Link().world == this && rb->Link().slot >= 0) return RecordOf(*rb);
         }
     }
     return nullptr;
 }
 
-void PhysicsSystem::JoinBody(Rigidbody& rb)
+void PhysicsWorld::JoinBody(Rigidbody& rb)
 {
+    const std::int32_t slot = _bodyRecords.Alloc();
+    BodyRecord& r = _bodyRecords[slot];
+    const std::uint32_t gen = r.gen;
+    r = BodyRecord{};
+    r.gen = gen;
+    r.rigidbody = &rb;
+    rb.Link().slot = slot;
+    rb.Link().gen = gen;
     Transform* t = rb.GetTransform();
-    rb._transform = t;
-    rb._id = ++_nextBodyId;
-    if (!rb._empty) rb._empty = std::make_unique<btEmptyShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(rb._mass, nullptr, rb._empty.get(), btVector3(0.1f, 0.1f, 0.1f));
-    rb._body = std::make_unique<btRigidBody>(info);
-    btRigidBody* b = rb._body.get();
+    r.transform = t;
+    r.id = ++_nextBodyId;
+    r.empty = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(rb.GetMass(), nullptr, r.empty.get(), btVector3(0.1f, 0.1f, 0.1f));
+    r.body = std::make_unique<btRigidBody>(info);
+    btRigidBody* b = r.body.get();
     b->setUserIndex(KIND_BODY);
-    b->setUserPointer(&rb);
-    b->setUserIndex2(rb._id);
+    b->setUserPointer(&r);
+    b->setUserIndex2(r.id);
     b->setUserIndex3(-1);
     const btTransform pose = ToBtTransform(t->GetPosition(), t->GetRotation());
     b->setWorldTransform(pose);
     b->setInterpolationWorldTransform(pose);
     b->setSleepingThresholds(0.1f, 0.1f);
-    b->setLinearVelocity(ToBt(rb._velocity));
-    b->setAngularVelocity(ToBt(rb._angularVelocity));
-    b->applyCentralForce(ToBt(rb._pendingForce));
-    b->applyTorque(ToBt(rb._pendingTorque));
-    rb._pendingForce = rb._pendingTorque = Vector3(0.0f);
-    rb._syncedVersion = t->Version();
-    rb._listIndex = static_cast<int>(_bodies.size());
-    _bodies.push_back(&rb);
-    rb._inWorld = true;
-    rb._added = false;
-    rb._shapeDirty = true;
+    Rigidbody::Carried& carried = rb.CarriedState();
+    b->setLinearVelocity(ToBt(carried.velocity));
+    b->setAngularVelocity(ToBt(carried.angularVelocity));
+    b->applyCentralForce(ToBt(carried.force));
+    b->applyTorque(ToBt(carried.torque));
+    carried.force = carried.torque = Vector3(0.0f);
+    r.syncedVersion = t->Version();
+    r.listIndex = static_cast<int>(_bodies.size());
+    _bodies.push_back(&r);
+    r.added = false;
+    r.shapeDirty = true;
     _dirtyBodies.emplace_back(&rb);
 
     // Colliders below that so far were static or belonged to an ancestor body move over.
     std::vector<Collider*> below;
     rb.GetGameObject()->GetComponentsInChildren<Collider>(below);
     for (Collider* c : below) {
-        if (c->_slot >= 0 && c->_body != &rb && OwnerOf(*c) == &rb) {
+        const ColliderRecord* cr = RecordOf(*c);
+        if (cr != nullptr && cr->body != &r && OwnerOf(*c) == &r) {
             Leave(*c);
             RequestJoin(*c);
         }
     }
 }
 
-void PhysicsSystem::JoinCollider(Collider& c)
+void PhysicsWorld::JoinCollider(Collider& c)
 {
-    AllocSlot(c);
-    c._layer = c.GetGameObject()->GetLayer();
-    c._syncedVersion = c.GetTransform()->Version();
-    c._kinematic = false;
-    Rigidbody* owner = OwnerOf(c);
-    c._body = owner;
+    ColliderRecord& r = AllocSlot(c);
+    r.layer = c.GetGameObject()->GetLayer();
+    r.syncedVersion = c.GetTransform()->Version();
+    r.kinematic = false;
+    BodyRecord* owner = OwnerOf(c);
+    r.body = owner;
     if (owner != nullptr) {
-        if (c._isTrigger) {
-            owner->_triggers.push_back(&c);
+        if (c.IsTrigger()) {
+            owner->triggers.push_back(&c);
         } else {
-            owner->_solids.push_back(&c);
-            SetMovingCounted(c, true);
+            owner->solids.push_back(&c);
+            SetMovingCounted(r, true);
         }
-        owner->_shapeDirty = true;
-        _dirtyBodies.emplace_back(owner);
+        owner->shapeDirty = true;
+        _dirtyBodies.emplace_back(owner->rigidbody);
         _dirty = true;
         return;
     }
     std::vector<std::shared_ptr<btCollisionShape>> retired;
     EnsureShape(c, retired);
-    c._listIndex = static_cast<int>(_statics.size());
+    r.listIndex = static_cast<int>(_statics.size());
     _statics.push_back(&c);
     AddStandalone(c);
 }
 
-void PhysicsSystem::Leave(Collider& c)
+void PhysicsWorld::Leave(Collider& c)
 {
-    c._pending = false;
-    if (c._slot < 0) return;
-    SetMovingCounted(c, false);
+    c.Link().pending = false;
+    if (c.Link().slot < 0) return;
+    ColliderRecord& r = Rec(c);
+    SetMovingCounted(r, false);
     FreeSlot(c);
-    if (Rigidbody* rb = c._body) {
-        auto& list = c._isTrigger ? rb->_triggers : rb->_solids;
+    if (BodyRecord* body = r.body) {
+        auto& list = c.IsTrigger() ? body->triggers : body->solids;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
-        c._body = nullptr;
-        if (c._object) {
-            RemoveStandalone(c);
-        } else if (rb->_inWorld) {
+        r.body = nullptr;
+        if (r.object) {
+            RemoveStandalone(r);
+        } else {
             // The body's shape still refers to this collider's: replace it before it goes.
-            RebuildBody(*rb);
+            RebuildBody(*body);
         }
     } else {
-        RemoveStandalone(c);
-        RemoveRayCopy(c);
-        if (c._listIndex >= 0) {
+        RemoveStandalone(r);
+        RemoveRayCopy(r);
+        if (r.listIndex >= 0) {
             Collider* last = _statics.back();
-            _statics[static_cast<std::size_t>(c._listIndex)] = last;
-            last->_listIndex = c._listIndex;
+            _statics[static_cast<std::size_t>(r.listIndex)] = last;
+            // The last static may be this collider itself, whose slot is already freed.
+            if (last != &c) Rec(*last).listIndex = r.listIndex;
             _statics.pop_back();
-            c._listIndex = -1;
+            r.listIndex = -1;
         }
     }
-    c._object.reset();
-    c._shape.reset();
-    c._kinematic = false;
+    r.object.reset();
+    r.shape.reset();
+    r.kinematic = false;
 }
 
-void PhysicsSystem::Leave(Rigidbody& rb)
+void PhysicsWorld::Leave(Rigidbody& rb)
 {
-    rb._pending = false;
-    rb._pendingForce = rb._pendingTorque = Vector3(0.0f);
-    if (!rb._inWorld) return;
-    DisconnectJointsOf(rb);
-    btRigidBody* b = rb._body.get();
-    rb._velocity = FromBt(b->getLinearVelocity());
-    rb._angularVelocity = FromBt(b->getAngularVelocity());
-    if (rb._added) _bt->world.removeRigidBody(b);
-    rb._added = false;
+    rb.Link().pending = false;
+    rb.CarriedState().force = rb.CarriedState().torque = Vector3(0.0f);
+    if (rb.Link().slot < 0) return;
+    BodyRecord& r = _bodyRecords[rb.Link().slot];
+    DisconnectJointsOf(r);
+    btRigidBody* b = r.body.get();
+    rb.CarriedState().velocity = FromBt(b->getLinearVelocity());
+    rb.CarriedState().angularVelocity = FromBt(b->getAngularVelocity());
+    if (r.added) _bt->world.removeRigidBody(b);
+    r.added = false;
     std::vector<Collider*> orphans;
-    orphans.insert(orphans.end(), rb._solids.begin(), rb._solids.end());
-    orphans.insert(orphans.end(), rb._triggers.begin(), rb._triggers.end());
-    rb._solids.clear();
-    rb._triggers.clear();
+    orphans.insert(orphans.end(), r.solids.begin(), r.solids.end());
+    orphans.insert(orphans.end(), r.triggers.begin(), r.triggers.end());
+    r.solids.clear();
+    r.triggers.clear();
+    std::vector<ColliderRecord*> orphanRecords;
     for (Collider* c : orphans) {
-        SetMovingCounted(*c, false);
+        ColliderRecord& cr = Rec(*c);
+        orphanRecords.push_back(&cr);
+        SetMovingCounted(cr, false);
         FreeSlot(*c);
-        if (c->_object) RemoveStandalone(*c);
-        c->_object.reset();
-        c->_body = nullptr;
+        if (cr.object) RemoveStandalone(cr);
+        cr.object.reset();
+        cr.body = nullptr;
     }
-    rb._body.reset();
-    rb._compound.reset();
-    for (Collider* c : orphans) {
-        c->_shape.reset();
+    r.body.reset();
+    r.compound.reset();
+    for (std::size_t i = 0; i < orphans.size(); ++i) {
+        orphanRecords[i]->shape.reset();
         // Colliders that stay become static, or join a body further up.
-        if (Live(*c)) RequestJoin(*c);
+        if (Live(*orphans[i])) RequestJoin(*orphans[i]);
     }
-    Rigidbody* last = _bodies.back();
-    _bodies[static_cast<std::size_t>(rb._listIndex)] = last;
-    last->_listIndex = rb._listIndex;
+    BodyRecord* last = _bodies.back();
+    _bodies[static_cast<std::size_t>(r.listIndex)] = last;
+    last->listIndex = r.listIndex;
     _bodies.pop_back();
-    rb._listIndex = -1;
-    rb._inWorld = false;
+    r.listIndex = -1;
+    r.rigidbody = nullptr;
+    _bodyRecords.Free(rb.Link().slot);
+    rb.Link().slot = -1;
 }
 
-void PhysicsSystem::OnShapeChanged(Collider& c)
+void PhysicsWorld::OnShapeChanged(Collider& c)
 {
-    if (c._slot < 0) return;
-    c._shapeDirty = true;
+    if (c.Link().slot < 0) return;
+    Rec(c).shapeDirty = true;
     _dirtyColliders.emplace_back(&c);
     _dirty = true;
 }
 
-void PhysicsSystem::OnLayerChanged(Collider& c)
+void PhysicsWorld::OnLayerChanged(Collider& c)
 {
-    if (c._slot < 0) return;
+    if (c.Link().slot < 0) return;
+    ColliderRecord& r = Rec(c);
     const int layer = c.GetGameObject()->GetLayer();
-    if (layer == c._layer) return;
-    const bool counted = c._countedMoving;
-    SetMovingCounted(c, false);
-    c._layer = layer;
-    SetMovingCounted(c, counted);
-    if (c._body != nullptr && !c._object) {
-        c._body->_shapeDirty = true;  // its filter is the union of its colliders' layers
-        _dirtyBodies.emplace_back(c._body);
+    if (layer == r.layer) return;
+    const bool counted = r.countedMoving;
+    SetMovingCounted(r, false);
+    r.layer = layer;
+    SetMovingCounted(r, counted);
+    if (r.body != nullptr && !r.object) {
+        r.body->shapeDirty = true;  // its filter is the union of its colliders' layers
+        _dirtyBodies.emplace_back(r.body->rigidbody);
         _dirty = true;
         return;
     }
-    RemoveStandalone(c);
+    RemoveStandalone(r);
     AddStandalone(c);
-    if (c._rayCopy) {
-        RemoveRayCopy(c);
-        c._rayCopy = std::make_unique<btCollisionObject>();
-        c._rayCopy->setCollisionShape(c._shape.get());
-        c._rayCopy->setWorldTransform(c._object->getWorldTransform());
-        c._rayCopy->setUserIndex(KIND_COLLIDER);
-        c._rayCopy->setUserPointer(&c);
-        _bt->rayWorld.addCollisionObject(c._rayCopy.get(), static_cast<int>(1u << c._layer), 0);
+    if (r.rayCopy) {
+        RemoveRayCopy(r);
+        AddRayCopy(c, 1u << r.layer);
     }
 }
 
-void PhysicsSystem::RefreshAllFilters()
+void PhysicsWorld::RefreshAllFilters()
 {
     RefreshSoftMasks();
-    for (Rigidbody* rb : _bodies) {
-        rb->_shapeDirty = true;
-        _dirtyBodies.emplace_back(rb);
+    for (BodyRecord* r : _bodies) {
+        r->shapeDirty = true;
+        _dirtyBodies.emplace_back(r->rigidbody);
     }
     for (Collider* c : _statics) {
-        RemoveStandalone(*c);
+        RemoveStandalone(Rec(*c));
         AddStandalone(*c);
     }
-    for (Rigidbody* rb : _bodies) {
-        for (Collider* c : rb->_triggers) {
-            RemoveStandalone(*c);
+    for (BodyRecord* r : _bodies) {
+        for (Collider* c : r->triggers) {
+            RemoveStandalone(Rec(*c));
             AddStandalone(*c);
         }
     }
@@ -310,211 +319,256 @@ void PhysicsSystem::RefreshAllFilters()
 // ---------------------------------------------------------------------------------------
 // Shapes and Bullet objects
 
-bool PhysicsSystem::EnsureShape(Collider& c, std::vector<std::shared_ptr<btCollisionShape>>& retired)
+bool PhysicsWorld::EnsureShape(Collider& c, std::vector<std::shared_ptr<btCollisionShape>>& retired)
 {
+    ColliderRecord& r = Rec(c);
     const Vector3 scale = glm::abs(c.GetTransform()->GetLossyScale());
-    if (c._shape && !c._shapeDirty && SameScale(scale, c._shapeScale)) return false;
-    if (c._shape) retired.push_back(std::move(c._shape));
+    if (r.shape && !r.shapeDirty && SameScale(scale, r.shapeScale)) return false;
+    if (r.shape) retired.push_back(std::move(r.shape));
     const Collider::ShapeKey key = c.KeyOf(scale);
     const std::array<float, 4> k{static_cast<float>(key.kind), key.a, key.b, key.c};
     std::weak_ptr<btCollisionShape>& cached = _shapes[k];
-    c._shape = cached.lock();
-    if (!c._shape) {
-        c._shape = std::shared_ptr<btCollisionShape>(c.CreateShape(key));
-        cached = c._shape;
+    r.shape = cached.lock();
+    if (!r.shape) {
+        r.shape = std::shared_ptr<btCollisionShape>(c.CreateShape(key));
+        cached = r.shape;
         if (_shapes.size() > 2 * _shapesAtLastSweep + 64) {
             std::erase_if(_shapes, [](const auto& e) { return e.second.expired(); });
             _shapesAtLastSweep = _shapes.size();
         }
     }
-    c._shapeScale = scale;
-    c._shapeDirty = false;
+    r.shapeScale = scale;
+    r.shapeDirty = false;
     return true;
 }
 
-void PhysicsSystem::AddStandalone(Collider& c)
+void PhysicsWorld::AddStandalone(Collider& c)
 {
-    const std::uint32_t group = 1u << c._layer;
-    const std::uint32_t mask = PhysicsLayers::Instance().CollisionMask(c._layer);
-    if (!c._object) {
-        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, c._shape.get());
-        c._object = std::make_unique<btRigidBody>(info);
-        c._object->setUserIndex(KIND_COLLIDER);
-        c._object->setUserPointer(&c);
+    ColliderRecord& r = Rec(c);
+    const std::uint32_t group = 1u << r.layer;
+    const std::uint32_t mask = PhysicsLayers::Instance().CollisionMask(r.layer);
+    if (!r.object) {
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, r.shape.get());
+        r.object = std::make_unique<btRigidBody>(info);
+        r.object->setUserIndex(KIND_COLLIDER);
+        r.object->setUserPointer(&c);
         Vector3 scale;
         btTransform pose;
-        if (c._body != nullptr) {
-            pose = c._body->ObjectPose() * ToBtTransform(c._offsetPosition, c._offsetRotation);
+        if (r.body != nullptr) {
+            pose = r.body->ObjectPose() * ToBtTransform(r.offsetPosition, r.offsetRotation);
         } else {
             pose = ShapePose(c, scale);
         }
-        c._object->setWorldTransform(pose);
-        c._object->setInterpolationWorldTransform(pose);
+        r.object->setWorldTransform(pose);
+        r.object->setInterpolationWorldTransform(pose);
     }
-    btRigidBody* o = c._object.get();
-    o->setCollisionShape(c._shape.get());
-    o->setUserIndex3(c._slot);
-    o->setUserIndex2(c._body != nullptr ? c._body->_id : 0);
+    btRigidBody* o = r.object.get();
+    o->setCollisionShape(r.shape.get());
+    o->setUserIndex3(c.Link().slot);
+    o->setUserIndex2(r.body != nullptr ? r.body->id : 0);
     int flags = o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
     // A body's triggers and moved static colliders are kinematic: active, so that their pairs
     // with static colliders are processed, and given velocities from their motion.
-    const bool kinematic = c._body != nullptr || c._kinematic;
+    const bool kinematic = r.body != nullptr || r.kinematic;
     flags |= kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-    if (c._isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c.IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o->setCollisionFlags(flags);
     _bt->world.addRigidBody(o, static_cast<int>(group), static_cast<int>(mask));
     if (kinematic) o->forceActivationState(DISABLE_DEACTIVATION);
 
-    if (c._body == nullptr && !c._kinematic && !c._isTrigger && !c._rayCopy) {
-        c._rayCopy = std::make_unique<btCollisionObject>();
-        c._rayCopy->setCollisionShape(c._shape.get());
-        c._rayCopy->setWorldTransform(o->getWorldTransform());
-        c._rayCopy->setUserIndex(KIND_COLLIDER);
-        c._rayCopy->setUserPointer(&c);
-        _bt->rayWorld.addCollisionObject(c._rayCopy.get(), static_cast<int>(group), 0);
-    }
-    if (c._kinematic && !c._isTrigger) SetMovingCounted(c, true);
+    if (r.body == nullptr && !r.kinematic && !c.IsTrigger() && !r.rayCopy) AddRayCopy(c, group);
+    if (r.kinematic && !c.IsTrigger()) SetMovingCounted(r, true);
 }
 
-void PhysicsSystem::RemoveStandalone(Collider& c)
+void PhysicsWorld::AddRayCopy(Collider& c, std::uint32_t group)
 {
-    if (c._object && c._object->getBroadphaseHandle() != nullptr) _bt->world.removeRigidBody(c._object.get());
+    ColliderRecord& r = Rec(c);
+    r.rayCopy = std::make_unique<btCollisionObject>();
+    r.rayCopy->setCollisionShape(r.shape.get());
+    r.rayCopy->setWorldTransform(r.object->getWorldTransform());
+    r.rayCopy->setUserIndex(KIND_COLLIDER);
+    r.rayCopy->setUserPointer(&c);
+    _bt->rayWorld.addCollisionObject(r.rayCopy.get(), static_cast<int>(group), 0);
 }
 
-void PhysicsSystem::RemoveRayCopy(Collider& c)
+void PhysicsWorld::RemoveStandalone(ColliderRecord& r)
 {
-    if (!c._rayCopy) return;
-    _bt->rayWorld.removeCollisionObject(c._rayCopy.get());
-    c._rayCopy.reset();
+    if (r.object && r.object->getBroadphaseHandle() != nullptr) _bt->world.removeRigidBody(r.object.get());
 }
 
-void PhysicsSystem::RebuildStandalone(Collider& c)
+void PhysicsWorld::RemoveRayCopy(ColliderRecord& r)
 {
+    if (!r.rayCopy) return;
+    _bt->rayWorld.removeCollisionObject(r.rayCopy.get());
+    r.rayCopy.reset();
+}
+
+void PhysicsWorld::RebuildStandalone(Collider& c)
+{
+    ColliderRecord& r = Rec(c);
     std::vector<std::shared_ptr<btCollisionShape>> retired;
-    c._shapeDirty = true;
+    r.shapeDirty = true;
     EnsureShape(c, retired);
-    RemoveStandalone(c);
-    RemoveRayCopy(c);
+    RemoveStandalone(r);
+    RemoveRayCopy(r);
     Vector3 scale;
-    if (c._body != nullptr) {
-        UpdateOffset(*c._body, c);
-        c._object->setWorldTransform(c._body->ObjectPose() *
-                                     ToBtTransform(c._offsetPosition, c._offsetRotation));
+    if (r.body != nullptr) {
+        UpdateOffset(*r.body, c);
+        r.object->setWorldTransform(r.body->ObjectPose() * ToBtTransform(r.offsetPosition, r.offsetRotation));
     } else {
-        c._object->setWorldTransform(ShapePose(c, scale));
+        r.object->setWorldTransform(ShapePose(c, scale));
     }
     AddStandalone(c);
 }
 
-void PhysicsSystem::MakeKinematic(Collider& c)
+void PhysicsWorld::MakeKinematic(Collider& c)
 {
-    RemoveStandalone(c);
-    RemoveRayCopy(c);
-    c._kinematic = true;
+    ColliderRecord& r = Rec(c);
+    RemoveStandalone(r);
+    RemoveRayCopy(r);
+    r.kinematic = true;
     AddStandalone(c);
 }
 
-void PhysicsSystem::UpdateOffset(const Rigidbody& rb, Collider& c)
+void PhysicsWorld::UpdateOffset(const BodyRecord& body, Collider& c)
 {
+    ColliderRecord& r = Rec(c);
+    const Rigidbody& rb = *body.rigidbody;
     const Transform* ct = c.GetTransform();
     const Vector3 scale = ct->GetLossyScale();
     if (c.GetGameObject() == rb.GetGameObject()) {
-        c._offsetPosition = c.GetCenter() * scale;
-        c._offsetRotation = Quaternion(1, 0, 0, 0);
+        r.offsetPosition = c.GetCenter() * scale;
+        r.offsetRotation = Quaternion(1, 0, 0, 0);
         return;
     }
     const Transform* bt = rb.GetTransform();
     const Quaternion inv = glm::inverse(bt->GetRotation());
     const Quaternion cr = ct->GetRotation();
     const Vector3 shapePos = ct->GetPosition() + cr * (c.GetCenter() * scale);
-    c._offsetPosition = inv * (shapePos - bt->GetPosition());
-    c._offsetRotation = glm::normalize(inv * cr);
+    r.offsetPosition = inv * (shapePos - bt->GetPosition());
+    r.offsetRotation = glm::normalize(inv * cr);
 }
 
-void PhysicsSystem::RebuildBody(Rigidbody& rb)
+void PhysicsWorld::RebuildBody(BodyRecord& r)
 {
-    if (!rb._inWorld) return;
-    btRigidBody* b = rb._body.get();
+    Rigidbody& rb = *r.rigidbody;
+    btRigidBody* b = r.body.get();
     std::vector<std::shared_ptr<btCollisionShape>> retired;
-    rb._lossyScale = rb.GetTransform()->GetLossyScale();
-    const btTransform objectPose = rb.ObjectPose();
-    bool compound = rb._solids.size() > 1;
+    r.lossyScale = rb.GetTransform()->GetLossyScale();
+    const btTransform objectPose = r.ObjectPose();
+    bool compound = r.solids.size() > 1;
     std::uint32_t group = 0, mask = 0;
-    for (Collider* c : rb._solids) {
+    for (Collider* c : r.solids) {
         EnsureShape(*c, retired);
-        UpdateOffset(rb, *c);
-        c->_syncedVersion = c->GetTransform()->Version();
-        const Vector3 p = c->_offsetPosition;
-        const Quaternion& q = c->_offsetRotation;
+        UpdateOffset(r, *c);
+        ColliderRecord& cr = Rec(*c);
+        cr.syncedVersion = c->GetTransform()->Version();
+        const Vector3 p = cr.offsetPosition;
+        const Quaternion& q = cr.offsetRotation;
         if (glm::dot(p, p) > 1e-12f || std::fabs(std::fabs(q.w) - 1.0f) > 1e-7f) compound = true;
-        group |= 1u << c->_layer;
-        mask |= PhysicsLayers::Instance().CollisionMask(c->_layer);
+        group |= 1u << cr.layer;
+        mask |= PhysicsLayers::Instance().CollisionMask(cr.layer);
     }
-    std::unique_ptr<btCompoundShape> oldCompound = std::move(rb._compound);
+    std::unique_ptr<btCompoundShape> oldCompound = std::move(r.compound);
     btCollisionShape* shape;
-    const bool wasOffset = rb._offsetShape;
-    const Vector3 oldOffset = rb._shapeOffset;
-    rb._offsetShape = false;
-    rb._shapeOffset = Vector3(0.0f);
-    const Collider* only = rb._solids.size() == 1 ? rb._solids.front() : nullptr;
-    if (compound && only != nullptr && rb._freezeRotation &&
-        std::fabs(std::fabs(only->_offsetRotation.w) - 1.0f) <= 1e-7f) {
+    const bool wasOffset = r.offsetShape;
+    const Vector3 oldOffset = r.shapeOffset;
+    r.offsetShape = false;
+    r.shapeOffset = Vector3(0.0f);
+    const ColliderRecord* only = r.solids.size() == 1 ? &Rec(*r.solids.front()) : nullptr;
+    if (compound && only != nullptr && rb.GetFreezeRotation() &&
+        std::fabs(std::fabs(only->offsetRotation.w) - 1.0f) <= 1e-7f) {
         compound = false;
-        rb._offsetShape = true;
-        rb._shapeOffset = only->_offsetPosition;
+        r.offsetShape = true;
+        r.shapeOffset = only->offsetPosition;
     }
-    if (rb._solids.empty()) {
-        shape = rb._empty.get();
+    if (r.solids.empty()) {
+        shape = r.empty.get();
     } else if (!compound) {
-        shape = rb._solids.front()->_shape.get();
+        shape = Rec(*r.solids.front()).shape.get();
     } else {
-        rb._compound = std::make_unique<btCompoundShape>(rb._solids.size() > 8, static_cast<int>(rb._solids.size()));
-        for (Collider* c : rb._solids) {
-            rb._compound->addChildShape(ToBtTransform(c->_offsetPosition, c->_offsetRotation), c->_shape.get());
+        r.compound = std::make_unique<btCompoundShape>(r.solids.size() > 8, static_cast<int>(r.solids.size()));
+        for (Collider* c : r.solids) {
+            const ColliderRecord& cr = Rec(*c);
+            r.compound->addChildShape(ToBtTransform(cr.offsetPosition, cr.offsetRotation), cr.shape.get());
         }
-        shape = rb._compound.get();
+        shape = r.compound.get();
     }
-    if (rb._added) _bt->world.removeRigidBody(b);
+    if (r.added) _bt->world.removeRigidBody(b);
     b->setCollisionShape(shape);
-    const btTransform bodyPose = rb.BodyPose(objectPose);
+    const btTransform bodyPose = r.BodyPose(objectPose);
     b->setWorldTransform(bodyPose);
     b->setInterpolationWorldTransform(bodyPose);
     // Joint frames are kept in the body's frame: they move with its shape offset.
-    if (wasOffset != rb._offsetShape || oldOffset != rb._shapeOffset) DisconnectJointsOf(rb);
+    if (wasOffset != r.offsetShape || oldOffset != r.shapeOffset) DisconnectJointsOf(r);
     // Contacts of a body with one plain shape resolve to its collider without a lookup.
-    b->setUserIndex3(!rb._compound && !rb._solids.empty() ? rb._solids.front()->_slot : -1);
-    rb._childColliders = false;
-    for (const Collider* c : rb._solids) rb._childColliders |= c->GetGameObject() != rb.GetGameObject();
-    for (const Collider* c : rb._triggers) rb._childColliders |= c->GetGameObject() != rb.GetGameObject();
-    rb.ApplyFlags();
+    b->setUserIndex3(!r.compound && !r.solids.empty() ? r.solids.front()->Link().slot : -1);
+    r.childColliders = false;
+    for (const Collider* c : r.solids) r.childColliders |= c->GetGameObject() != rb.GetGameObject();
+    for (const Collider* c : r.triggers) r.childColliders |= c->GetGameObject() != rb.GetGameObject();
+    ApplyFlags(r);
     _bt->world.addRigidBody(b, static_cast<int>(group), static_cast<int>(mask));
-    rb._added = true;
-    b->setGravity(rb._useGravity && !rb._isKinematic ? ToBt(_gravity) : btVector3(0, 0, 0));
-    if (!rb._isKinematic) b->activate(true);
-    rb._shapeDirty = false;
+    r.added = true;
+    b->setGravity(rb.UseGravity() && !rb.IsKinematic() ? ToBt(_gravity) : btVector3(0, 0, 0));
+    if (!rb.IsKinematic()) b->activate(true);
+    r.shapeDirty = false;
 
-    for (Collider* c : rb._triggers) {
+    for (Collider* c : r.triggers) {
         const bool changed = EnsureShape(*c, retired);
-        UpdateOffset(rb, *c);
-        c->_syncedVersion = c->GetTransform()->Version();
-        if (!c->_object || changed) {
-            RemoveStandalone(*c);
+        UpdateOffset(r, *c);
+        ColliderRecord& cr = Rec(*c);
+        cr.syncedVersion = c->GetTransform()->Version();
+        if (!cr.object || changed) {
+            RemoveStandalone(cr);
             AddStandalone(*c);
         }
-        c->_object->setUserIndex2(rb._id);
+        cr.object->setUserIndex2(r.id);
     }
-    PlaceTriggers(rb);
+    PlaceTriggers(r);
     oldCompound.reset();
     retired.clear();
 }
 
-void PhysicsSystem::PlaceTriggers(Rigidbody& rb)
+// Flags, mass and rotation freeze of the Bullet body from the component's settings.
+void PhysicsWorld::ApplyFlags(BodyRecord& r)
 {
-    if (rb._triggers.empty()) return;
-    const btTransform pose = rb.ObjectPose();
-    for (Collider* c : rb._triggers) {
-        c->_object->setWorldTransform(pose * ToBtTransform(c->_offsetPosition, c->_offsetRotation));
+    const Rigidbody& rb = *r.rigidbody;
+    btRigidBody* b = r.body.get();
+    int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (rb.IsKinematic()) {
+        b->setMassProps(0.0f, btVector3(0, 0, 0));
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        b->setCollisionFlags(flags);
+        b->setLinearVelocity(btVector3(0, 0, 0));
+        b->setAngularVelocity(btVector3(0, 0, 0));
+        b->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        const float mass = std::max(rb.GetMass(), Rigidbody::MIN_MASS);
+        btVector3 inertia(0, 0, 0);
+        if (r.solids.empty()) {
+            inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a ball of radius 0.5
+        } else {
+            b->getCollisionShape()->calculateLocalInertia(mass, inertia);
+        }
+        b->setMassProps(mass, inertia);
+        b->setCollisionFlags(flags);
+        if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
+    }
+    b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b->setDamping(0.0f, 0.0f);  // drag is applied before each step
+    b->setAngularFactor(rb.GetFreezeRotation() ? 0.0f : 1.0f);
+    if (rb.GetFreezeRotation()) b->setAngularVelocity(btVector3(0, 0, 0));
+    b->updateInertiaTensor();
+}
+
+void PhysicsWorld::PlaceTriggers(BodyRecord& r)
+{
+    if (r.triggers.empty()) return;
+    const btTransform pose = r.ObjectPose();
+    for (Collider* c : r.triggers) {
+        const ColliderRecord& cr = Rec(*c);
+        cr.object->setWorldTransform(pose * ToBtTransform(cr.offsetPosition, cr.offsetRotation));
     }
 }
 

@@ -1,17 +1,10 @@
-#include "engine/physics/PhysicsSystem.h"
-
 #include <algorithm>
-#include <cmath>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/physics/BulletConvert.h"
-#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 // Contacts: the touching pairs of a step diffed against the previous step's, and the
@@ -21,7 +14,7 @@ namespace engine {
 
 using namespace physics_internal;
 
-std::size_t PhysicsSystem::TouchingPairCount() const
+std::size_t PhysicsWorld::TouchingPairCount() const
 {
     std::size_t n = 0;
     for (std::size_t i = 0; i < _previous.size(); ++i) {
@@ -30,7 +23,7 @@ std::size_t PhysicsSystem::TouchingPairCount() const
     return n;
 }
 
-void PhysicsSystem::CollectPairs()
+void PhysicsWorld::CollectPairs()
 {
     _current.clear();
     btCollisionDispatcher& d = _bt->dispatcher;
@@ -54,10 +47,12 @@ void PhysicsSystem::CollectPairs()
             const std::uint32_t sb = static_cast<std::uint32_t>(swap ? s0 : s1);
             PairEntry e;
             e.key = (static_cast<std::uint64_t>(sa) << 32) | sb;
-            e.gens = (static_cast<std::uint64_t>(_slots[sa].gen) << 32) | _slots[sb].gen;
+            const ColliderRecord& ra = _colliders[static_cast<std::int32_t>(sa)];
+            const ColliderRecord& rb = _colliders[static_cast<std::int32_t>(sb)];
+            e.gens = (static_cast<std::uint64_t>(ra.gen) << 32) | rb.gen;
             e.manifold = m;
-            e.a = _slots[sa].collider;
-            e.b = _slots[sb].collider;
+            e.a = ra.collider;
+            e.b = rb.collider;
             e.aIsBody0 = !swap;
             e.trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
             _current.push_back(e);
@@ -73,20 +68,22 @@ void PhysicsSystem::CollectPairs()
             if (c0 == nullptr || c1 == nullptr || c0 == c1 || (c0 == last0 && c1 == last1)) continue;
             last0 = c0;
             last1 = c1;
-            if (c0->_slot < 0 || c1->_slot < 0) continue;
-            if (c0->_body != nullptr && c0->_body == c1->_body) continue;
-            if (!PhysicsLayers::Instance().Collides(c0->_layer, c1->_layer)) continue;
-            const bool swap = c1->_slot < c0->_slot;
+            if (c0->Link().slot < 0 || c1->Link().slot < 0) continue;
+            const ColliderRecord& r0 = Rec(*c0);
+            const ColliderRecord& r1 = Rec(*c1);
+            if (r0.body != nullptr && r0.body == r1.body) continue;
+            if (!PhysicsLayers::Instance().Collides(r0.layer, r1.layer)) continue;
+            const bool swap = c1->Link().slot < c0->Link().slot;
             Collider* a = swap ? c1 : c0;
             Collider* b = swap ? c0 : c1;
             PairEntry e;
-            e.key = (static_cast<std::uint64_t>(a->_slot) << 32) | static_cast<std::uint32_t>(b->_slot);
-            e.gens = (static_cast<std::uint64_t>(a->_gen) << 32) | b->_gen;
+            e.key = (static_cast<std::uint64_t>(a->Link().slot) << 32) | static_cast<std::uint32_t>(b->Link().slot);
+            e.gens = (static_cast<std::uint64_t>(a->Link().gen) << 32) | b->Link().gen;
             e.manifold = m;
             e.a = a;
             e.b = b;
             e.aIsBody0 = !swap;
-            e.trigger = a->_isTrigger || b->_isTrigger;
+            e.trigger = a->IsTrigger() || b->IsTrigger();
             _current.push_back(e);
         }
     }
@@ -95,7 +92,7 @@ void PhysicsSystem::CollectPairs()
     });
 }
 
-void PhysicsSystem::DiffPairs()
+void PhysicsWorld::DiffPairs()
 {
     _events.clear();
     _contacts.clear();
@@ -124,7 +121,7 @@ void PhysicsSystem::DiffPairs()
     _previous.swap(_current);
 }
 
-void PhysicsSystem::AddEvent(EventType type, const PairEntry* first, const PairEntry* last)
+void PhysicsWorld::AddEvent(EventType type, const PairEntry* first, const PairEntry* last)
 {
     Event ev;
     ev.type = type;
@@ -144,9 +141,10 @@ void PhysicsSystem::AddEvent(EventType type, const PairEntry* first, const PairE
     Collider* a = first->a;
     Collider* b = first->b;
     if (type == EventType::CollisionEnter) {
-        auto velocityOf = [](const Collider* c) {
-            if (c->_body != nullptr) return c->_body->_stepVelocity;
-            if (c->_object) return FromBt(c->_object->getLinearVelocity());
+        auto velocityOf = [this](const Collider* c) {
+            const ColliderRecord& r = Rec(*c);
+            if (r.body != nullptr) return r.body->stepVelocity;
+            if (r.object) return FromBt(r.object->getLinearVelocity());
             return Vector3(0.0f);
         };
         ev.relativeVelocity = velocityOf(a) - velocityOf(b);
@@ -173,7 +171,7 @@ void PhysicsSystem::AddEvent(EventType type, const PairEntry* first, const PairE
     _events.push_back(ev);
 }
 
-void PhysicsSystem::Dispatch()
+void PhysicsWorld::Dispatch()
 {
     // Callbacks may destroy or disable anything: every call re-checks both colliders.
     for (std::size_t i = 0; i < _events.size(); ++i) {
@@ -187,13 +185,14 @@ void PhysicsSystem::Dispatch()
     _events.clear();
 }
 
-bool PhysicsSystem::Deliver(const Event& ev, Collider& self, Collider& other, bool selfIsA)
+bool PhysicsWorld::Deliver(const Event& ev, Collider& self, Collider& other, bool selfIsA)
 {
     auto alive = [&] { return Valid(ev.slotA, ev.genA) != nullptr && Valid(ev.slotB, ev.genB) != nullptr; };
     if (ev.type == EventType::CollisionEnter) {
+        const BodyRecord* otherBody = Rec(other).body;
         _collision.collider = &other;
-        _collision.rigidbody = other._body;
-        _collision.gameObject = other._body ? other._body->GetGameObject() : other.GetGameObject();
+        _collision.rigidbody = otherBody ? otherBody->rigidbody : nullptr;
+        _collision.gameObject = otherBody ? otherBody->rigidbody->GetGameObject() : other.GetGameObject();
         _collision.relativeVelocity = selfIsA ? ev.relativeVelocity : -ev.relativeVelocity;
         _collision.contacts.clear();
         for (std::uint32_t k = 0; k < ev.contactCount; ++k) {
@@ -209,7 +208,8 @@ bool PhysicsSystem::Deliver(const Event& ev, Collider& self, Collider& other, bo
     }
     // The collider's own object hears of its contacts, and so does the object of the
     // rigidbody it belongs to (a member's collider sits on a child of the body).
-    GameObject* receivers[2] = {self.GetGameObject(), self._body ? self._body->GetGameObject() : nullptr};
+    const BodyRecord* selfBody = Rec(self).body;
+    GameObject* receivers[2] = {self.GetGameObject(), selfBody ? selfBody->rigidbody->GetGameObject() : nullptr};
     if (receivers[1] == receivers[0]) receivers[1] = nullptr;
     for (GameObject* g : receivers) {
         if (g == nullptr) continue;

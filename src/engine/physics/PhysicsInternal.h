@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared by the physics system's files only: the Bullet world it owns and the small tests
-// its jobs share. Game code includes PhysicsSystem.h.
+// its jobs share.
 
 #include <array>
 #include <bit>
@@ -15,7 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine::physics_internal {
 
@@ -98,12 +98,11 @@ struct PairFilter final : btOverlapFilterCallback {
     std::array<std::uint32_t, 32> soft{};  // PhysicsLayers::SoftMask of each layer
 };
 
-
 }  // namespace engine::physics_internal
 
 namespace engine {
 
-struct PhysicsSystem::Bullet {
+struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

@@ -1,17 +1,11 @@
-#include "engine/physics/PhysicsSystem.h"
-
 #include <algorithm>
 #include <cmath>
 
-#include <btBulletDynamicsCommon.h>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/BulletConvert.h"
-#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
-#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 // Pose sync: transforms moved by code or animation pushed into Bullet before the step, drag
@@ -21,24 +15,22 @@ namespace engine {
 
 using namespace physics_internal;
 
-void PhysicsSystem::Teleport(Rigidbody& rb, const Vector3& position, const Quaternion& rotation)
+void PhysicsWorld::Teleport(BodyRecord& r, const Vector3& position, const Quaternion& rotation)
 {
-    if (!rb._inWorld) return;
     Flush();
-    btRigidBody* b = rb._body.get();
-    const btTransform pose = rb.BodyPose(ToBtTransform(position, rotation));
+    btRigidBody* b = r.body.get();
+    const btTransform pose = r.BodyPose(ToBtTransform(position, rotation));
     b->setWorldTransform(pose);
     b->setInterpolationWorldTransform(pose);
-    if (!rb._isKinematic) b->activate(true);
-    if (rb._added) _bt->world.updateSingleAabb(b);
-    Transform* t = rb.GetTransform();
+    if (!r.rigidbody->IsKinematic()) b->activate(true);
+    if (r.added) _bt->world.updateSingleAabb(b);
+    Transform* t = r.rigidbody->GetTransform();
     t->SetPositionAndRotation(position, rotation);
-    rb._syncedVersion = t->Version();
-    PlaceTriggers(rb);
+    r.syncedVersion = t->Version();
+    PlaceTriggers(r);
 }
 
-
-void PhysicsSystem::PreStep(float dt)
+void PhysicsWorld::PreStep(float dt)
 {
     SyncPoses();
     if (!_regrouped.empty()) {
@@ -53,186 +45,147 @@ void PhysicsSystem::PreStep(float dt)
         SyncPoses();
         _regrouped.clear();
     }
-    for (Rigidbody* rb : _bodies) {
-        btRigidBody* b = rb->_body.get();
-        if (!rb->_isKinematic && b->isActive()) {
-            if (rb->_drag > 0.0f) b->setLinearVelocity(b->getLinearVelocity() * (1.0f / (1.0f + rb->_drag * dt)));
-            if (rb->_angularDrag > 0.0f) {
-                b->setAngularVelocity(b->getAngularVelocity() * (1.0f / (1.0f + rb->_angularDrag * dt)));
+    ApplyDrag(dt);
+    SeparateSoftBodies(dt);
+    // Contacts report the velocity the bodies met with, before the solver resolved them.
+    for (BodyRecord* r : _bodies) r->stepVelocity = FromBt(r->body->getLinearVelocity());
+}
+
+void PhysicsWorld::ApplyDrag(float dt)
+{
+    for (BodyRecord* r : _bodies) {
+        const Rigidbody& rb = *r->rigidbody;
+        btRigidBody* b = r->body.get();
+        if (!rb.IsKinematic() && b->isActive()) {
+            if (rb.GetDrag() > 0.0f) b->setLinearVelocity(b->getLinearVelocity() * (1.0f / (1.0f + rb.GetDrag() * dt)));
+            if (rb.GetAngularDrag() > 0.0f) {
+                b->setAngularVelocity(b->getAngularVelocity() * (1.0f / (1.0f + rb.GetAngularDrag() * dt)));
             }
         }
     }
-    SeparateSoftBodies(dt);
-    // Contacts report the velocity the bodies met with, before the solver resolved them.
-    for (Rigidbody* rb : _bodies) rb->_stepVelocity = FromBt(rb->_body->getLinearVelocity());
 }
 
-// Before the step, so that Bullet's contacts with the road, walls and hazards in the same
-// step act on what the separation asks for.
-void PhysicsSystem::SeparateSoftBodies(float dt)
+void PhysicsWorld::SyncPoses()
 {
-    _soft.Clear();
-    _softBodies.clear();
-    for (Rigidbody* rb : _bodies) {
-        if (rb->_isKinematic || !rb->_added || rb->_solids.empty()) continue;
-        btRigidBody* b = rb->_body.get();
-        const auto group = static_cast<std::uint32_t>(b->getBroadphaseHandle()->m_collisionFilterGroup);
-        const std::uint32_t partners = SoftPartners(_bt->filter.soft, group);
-        if (partners == 0) continue;
-        btVector3 lo, hi;
-        b->getCollisionShape()->getAabb(b->getWorldTransform(), lo, hi);
-        const btVector3 half = (hi - lo) * 0.5f;
-        SoftContactSolver::Body body;
-        body.center = FromBt((lo + hi) * 0.5f);
-        body.velocity = FromBt(b->getLinearVelocity());
-        body.radius = 0.5f * (half.x() + half.z());
-        body.halfHeight = half.y();
-        body.inverseMass = b->getInvMass();
-        body.group = group;
-        body.softMask = partners;
-        body.laneMin = rb->_laneMin;
-        body.laneMax = rb->_laneMax;
-        _soft.Add(body);
-        _softBodies.push_back({b, body.center});
-    }
-    if (_softBodies.size() < 2) return;
-    _soft.Solve(dt);
-    const std::vector<SoftContactSolver::Body>& solved = _soft.Bodies();
-    for (std::size_t i = 0; i < solved.size(); ++i) {
-        const SoftContactSolver::Body& s = solved[i];
-        if (!s.moved && !s.changed) continue;
-        btRigidBody* b = _softBodies[i].body;
-        if (s.moved) {
-            // The solver moved the shape's centre; the body's origin takes the same displacement.
-            btTransform pose = b->getWorldTransform();
-            pose.setOrigin(pose.getOrigin() + ToBt(s.center - _softBodies[i].start));
-            b->setWorldTransform(pose);
-            b->setInterpolationWorldTransform(pose);
-        }
-        if (s.changed) {
-            const btVector3 v = b->getLinearVelocity();
-            b->setLinearVelocity(btVector3(s.velocity.x, v.y(), s.velocity.z));
-        }
-        b->activate(true);
-    }
-}
-
-void PhysicsSystem::SyncPoses()
-{
-    for (Rigidbody* rb : _bodies) {
-        btRigidBody* b = rb->_body.get();
-        Transform* t = rb->_transform;
-        if (t->Version() != rb->_syncedVersion) {
+    for (BodyRecord* r : _bodies) {
+        Rigidbody& rb = *r->rigidbody;
+        btRigidBody* b = r->body.get();
+        Transform* t = r->transform;
+        if (t->Version() != r->syncedVersion) {
             // Code or an animation moved the object (or an ancestor): follow it.
-            const btTransform pose = rb->BodyPose(ToBtTransform(t->GetPosition(), t->GetRotation()));
+            const btTransform pose = r->BodyPose(ToBtTransform(t->GetPosition(), t->GetRotation()));
             if (!SamePose(pose, b->getWorldTransform())) {
                 b->setWorldTransform(pose);
-                if (!rb->_isKinematic) {
+                if (!rb.IsKinematic()) {
                     b->setInterpolationWorldTransform(pose);
                     b->activate(true);
                 }
             }
-            if (!SameScale(t->GetLossyScale(), rb->_lossyScale)) rb->_shapeDirty = true;
-            rb->_syncedVersion = t->Version();
+            if (!SameScale(t->GetLossyScale(), r->lossyScale)) r->shapeDirty = true;
+            r->syncedVersion = t->Version();
         }
         auto checkChild = [&](Collider* c) {
-            if (c->GetGameObject() == rb->GetGameObject()) return;
+            if (c->GetGameObject() == rb.GetGameObject()) return;
+            ColliderRecord& cr = Rec(*c);
             const Transform* ct = c->GetTransform();
-            if (ct->Version() == c->_syncedVersion) return;
-            if (OwnerOf(*c) != rb) {
+            if (ct->Version() == cr.syncedVersion) return;
+            if (OwnerOf(*c) != r) {
                 _regrouped.push_back(c);  // re-parented away from this body
                 return;
             }
-            const Vector3 oldPos = c->_offsetPosition;
-            const Quaternion oldRot = c->_offsetRotation;
-            UpdateOffset(*rb, *c);
-            const bool moved = glm::length(c->_offsetPosition - oldPos) > POSITION_EPSILON ||
-                               std::fabs(std::fabs(glm::dot(c->_offsetRotation, oldRot)) - 1.0f) > ROTATION_EPSILON;
-            if (moved || !SameScale(glm::abs(ct->GetLossyScale()), c->_shapeScale)) {
-                if (c->_isTrigger) {
-                    c->_shapeDirty = true;
+            const Vector3 oldPos = cr.offsetPosition;
+            const Quaternion oldRot = cr.offsetRotation;
+            UpdateOffset(*r, *c);
+            const bool moved = glm::length(cr.offsetPosition - oldPos) > POSITION_EPSILON ||
+                               std::fabs(std::fabs(glm::dot(cr.offsetRotation, oldRot)) - 1.0f) > ROTATION_EPSILON;
+            if (moved || !SameScale(glm::abs(ct->GetLossyScale()), cr.shapeScale)) {
+                if (c->IsTrigger()) {
+                    cr.shapeDirty = true;
                     RebuildStandalone(*c);
                 } else {
-                    rb->_shapeDirty = true;
+                    r->shapeDirty = true;
                 }
             }
-            c->_syncedVersion = ct->Version();
+            cr.syncedVersion = ct->Version();
         };
-        if (rb->_childColliders) {
-            for (Collider* c : rb->_solids) checkChild(c);
-            for (Collider* c : rb->_triggers) checkChild(c);
+        if (r->childColliders) {
+            for (Collider* c : r->solids) checkChild(c);
+            for (Collider* c : r->triggers) checkChild(c);
         }
-        if (rb->_shapeDirty) RebuildBody(*rb);
-        if (rb->_hasMovePosition || rb->_hasMoveRotation) {
-            btTransform object = rb->ObjectPose();
-            if (rb->_hasMovePosition) object.setOrigin(ToBt(rb->_movePosition));
-            if (rb->_hasMoveRotation) object.setRotation(ToBt(rb->_moveRotation));
-            const btTransform pose = rb->BodyPose(object);
+        if (r->shapeDirty) RebuildBody(*r);
+        if (r->hasMovePosition || r->hasMoveRotation) {
+            btTransform object = r->ObjectPose();
+            if (r->hasMovePosition) object.setOrigin(ToBt(r->movePosition));
+            if (r->hasMoveRotation) object.setRotation(ToBt(r->moveRotation));
+            const btTransform pose = r->BodyPose(object);
             b->setWorldTransform(pose);
-            if (!rb->_isKinematic) {
+            if (!rb.IsKinematic()) {
                 b->setInterpolationWorldTransform(pose);
                 b->activate(true);
             }
         }
-        PlaceTriggers(*rb);
+        PlaceTriggers(*r);
     }
     for (std::size_t i = 0; i < _statics.size(); ++i) {
         Collider* c = _statics[i];
+        ColliderRecord& cr = Rec(*c);
         const Transform* t = c->GetTransform();
-        if (t->Version() == c->_syncedVersion) continue;
+        if (t->Version() == cr.syncedVersion) continue;
         if (OwnerOf(*c) != nullptr) {
             _regrouped.push_back(c);  // re-parented under a body
             continue;
         }
         Vector3 scale;
         const btTransform pose = ShapePose(*c, scale);
-        c->_syncedVersion = t->Version();
-        if (!SameScale(glm::abs(scale), c->_shapeScale)) {
-            if (!c->_kinematic) c->_kinematic = true;
+        cr.syncedVersion = t->Version();
+        if (!SameScale(glm::abs(scale), cr.shapeScale)) {
+            if (!cr.kinematic) cr.kinematic = true;
             RebuildStandalone(*c);
             continue;
         }
-        if (SamePose(pose, c->_object->getWorldTransform())) continue;
-        if (!c->_kinematic) MakeKinematic(*c);
-        c->_object->setWorldTransform(pose);
+        if (SamePose(pose, cr.object->getWorldTransform())) continue;
+        if (!cr.kinematic) MakeKinematic(*c);
+        cr.object->setWorldTransform(pose);
     }
 }
 
-void PhysicsSystem::PostStep()
+void PhysicsWorld::PostStep()
 {
-    for (Rigidbody* rb : _bodies) {
-        btRigidBody* b = rb->_body.get();
-        const bool moved = rb->_isKinematic ? (rb->_hasMovePosition || rb->_hasMoveRotation) : b->isActive();
-        rb->_hasMovePosition = rb->_hasMoveRotation = false;
+    for (BodyRecord* r : _bodies) {
+        const Rigidbody& rb = *r->rigidbody;
+        btRigidBody* b = r->body.get();
+        const bool moved = rb.IsKinematic() ? (r->hasMovePosition || r->hasMoveRotation) : b->isActive();
+        r->hasMovePosition = r->hasMoveRotation = false;
         // Bullet puts an island to sleep before integrating it, so a sleeping body did not move.
         if (!moved) continue;
-        Transform* t = rb->_transform;
-        const btTransform pose = rb->ObjectPose();
-        if (!rb->_childColliders) {
+        Transform* t = r->transform;
+        const btTransform pose = r->ObjectPose();
+        if (!r->childColliders) {
             t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-            rb->_syncedVersion = t->Version();
-            PlaceTriggers(*rb);
+            r->syncedVersion = t->Version();
+            PlaceTriggers(*r);
             continue;
         }
         // Colliders on the object or its direct children only change relative to the body
         // through their own setters: keep them in sync across this write.
         std::uint32_t before[8];
-        const std::size_t n = std::min<std::size_t>(rb->_solids.size(), 8);
-        for (std::size_t i = 0; i < n; ++i) before[i] = rb->_solids[i]->GetTransform()->Version();
+        const std::size_t n = std::min<std::size_t>(r->solids.size(), 8);
+        for (std::size_t i = 0; i < n; ++i) before[i] = r->solids[i]->GetTransform()->Version();
         t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-        rb->_syncedVersion = t->Version();
+        r->syncedVersion = t->Version();
         for (std::size_t i = 0; i < n; ++i) {
-            Collider* c = rb->_solids[i];
+            Collider* c = r->solids[i];
             const GameObject* g = c->GetGameObject();
-            if (g != rb->GetGameObject() && g->Parent() != rb->GetGameObject()) continue;
-            if (before[i] == c->_syncedVersion) c->_syncedVersion = c->GetTransform()->Version();
+            if (g != rb.GetGameObject() && g->Parent() != rb.GetGameObject()) continue;
+            ColliderRecord& cr = Rec(*c);
+            if (before[i] == cr.syncedVersion) cr.syncedVersion = c->GetTransform()->Version();
         }
-        for (Collider* c : rb->_triggers) {
+        for (Collider* c : r->triggers) {
             const GameObject* g = c->GetGameObject();
-            if (g != rb->GetGameObject() && g->Parent() != rb->GetGameObject()) continue;
-            c->_syncedVersion = c->GetTransform()->Version();
+            if (g != rb.GetGameObject() && g->Parent() != rb.GetGameObject()) continue;
+            Rec(*c).syncedVersion = c->GetTransform()->Version();
         }
-        PlaceTriggers(*rb);
+        PlaceTriggers(*r);
     }
 }
 

@@ -1,19 +1,12 @@
-#include "engine/physics/PhysicsSystem.h"
-
 #include <algorithm>
 #include <cmath>
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/physics/BulletConvert.h"
-#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
-#include "engine/physics/PhysicsLayers.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 
 // Queries: rays against the crowded world or, when the mask holds no moving collider, the
 // small world of solid statics.
@@ -22,8 +15,8 @@ namespace engine {
 
 using namespace physics_internal;
 
-struct PhysicsSystem::RayCallback final : btCollisionWorld::RayResultCallback {
-    explicit RayCallback(std::uint32_t layerMask) : mask(layerMask)
+struct PhysicsWorld::RayCallback final : btCollisionWorld::RayResultCallback {
+    RayCallback(const PhysicsWorld& w, std::uint32_t layerMask) : world(w), mask(layerMask)
     {
         // Boxes are tested exactly (BroadphaseRay); the other convex shapes use the GJK cast,
         // which holds up better than the default sub-simplex cast.
@@ -41,7 +34,7 @@ struct PhysicsSystem::RayCallback final : btCollisionWorld::RayResultCallback {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = Resolve(r.m_collisionObject, child);
         // A compound may mix layers: filter each child by its own collider.
-        if (c == nullptr || c->_isTrigger || ((mask >> c->_layer) & 1u) == 0) return m_closestHitFraction;
+        if (c == nullptr || c->IsTrigger() || ((mask >> world._colliders[c->Link().slot].layer) & 1u) == 0) return m_closestHitFraction;
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
@@ -51,6 +44,7 @@ struct PhysicsSystem::RayCallback final : btCollisionWorld::RayResultCallback {
         return m_closestHitFraction;
     }
 
+    const PhysicsWorld& world;
     std::uint32_t mask;
     Collider* collider = nullptr;
     btVector3 normal{0, 0, 0};
@@ -182,7 +176,7 @@ struct BroadphaseRay final : btBroadphaseRayCallback {
 
 }  // namespace
 
-bool PhysicsSystem::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                             RaycastHit& hit)
 {
     Flush();
@@ -193,7 +187,7 @@ bool PhysicsSystem::Raycast(const Vector3& origin, const Vector3& direction, flo
     const std::uint32_t mask = static_cast<std::uint32_t>(layerMask);
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + direction * (dist / len));
-    RayCallback cb(mask);
+    RayCallback cb(*this, mask);
     const bool full = (mask & _movingLayers) != 0;
     if (full && _aabbsStale) {
         // The step left the broadphase boxes where the bodies were before it moved them.

@@ -1,28 +1,63 @@
 #include "engine/physics/PhysicsSystem.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include <btBulletDynamicsCommon.h>
-
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Transform.h"
-#include "engine/physics/BulletConvert.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
-// The system itself: the Bullet world's set-up, pending joins applied before steps and
-// queries, gravity, and the order of one fixed step.
+// The system itself: its public face, the Bullet world's set-up and teardown, the records
+// behind the components, pending joins applied before steps and queries, gravity, and the
+// order of one fixed step.
 
 namespace engine {
 
 using namespace physics_internal;
 
-PhysicsSystem::PhysicsSystem() : _bt(std::make_unique<Bullet>())
+PhysicsSystem::PhysicsSystem() : _world(std::make_unique<PhysicsWorld>()) {}
+
+PhysicsSystem::~PhysicsSystem() = default;
+
+void PhysicsSystem::OnFixedStep(float fixedDeltaTime) { _world->Step(fixedDeltaTime); }
+
+bool PhysicsSystem::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                            RaycastHit& hit)
+{
+    return _world->Raycast(origin, direction, maxDistance, layerMask, hit);
+}
+
+Vector3 PhysicsSystem::GetGravity() const { return _world->GetGravity(); }
+
+void PhysicsSystem::SetGravity(const Vector3& gravity) { _world->SetGravity(gravity); }
+
+std::size_t PhysicsSystem::BodyCount() const { return _world->BodyCount(); }
+
+std::size_t PhysicsSystem::ColliderCount() const { return _world->ColliderCount(); }
+
+std::size_t PhysicsSystem::TouchingPairCount() const { return _world->TouchingPairCount(); }
+
+PhysicsWorld& PhysicsWorld::Of(PhysicsSystem& system) { return *system._world; }
+
+BodyRecord* PhysicsWorld::RecordOf(const Rigidbody& body)
+{
+    const PhysicsLink& l = body.Link();
+    return l.world != nullptr && l.slot >= 0 ? &l.world->_bodyRecords[l.slot] : nullptr;
+}
+
+ColliderRecord* PhysicsWorld::RecordOf(const Collider& collider)
+{
+    const PhysicsLink& l = collider.Link();
+    return l.world != nullptr && l.slot >= 0 ? &l.world->_colliders[l.slot] : nullptr;
+}
+
+JointRecord* PhysicsWorld::RecordOf(const CharacterJoint& joint)
+{
+    const PhysicsLink& l = joint.Link();
+    return l.world != nullptr && l.slot >= 0 ? &l.world->_jointRecords[l.slot] : nullptr;
+}
+
+PhysicsWorld::PhysicsWorld() : _bt(std::make_unique<Bullet>())
 {
     _bt->world.setGravity(ToBt(_gravity));
     _bt->world.getPairCache()->setOverlapFilterCallback(&_bt->filter);
@@ -35,31 +70,30 @@ PhysicsSystem::PhysicsSystem() : _bt(std::make_unique<Bullet>())
     RefreshSoftMasks();
 }
 
-void PhysicsSystem::RefreshSoftMasks()
+void PhysicsWorld::RefreshSoftMasks()
 {
     for (int i = 0; i < 32; ++i) _bt->filter.soft[static_cast<std::size_t>(i)] = PhysicsLayers::Instance().SoftMask(i);
 }
 
-PhysicsSystem::~PhysicsSystem()
+PhysicsWorld::~PhysicsWorld()
 {
     // Components normally leave before the World drops its systems; unhook any that did not
     // so that their destructors do not reach a dead system.
-    while (!_joints.empty()) Leave(*_joints.back());
-    while (!_bodies.empty()) Leave(*_bodies.back());
+    while (!_joints.empty()) Leave(*_joints.back()->joint);
+    while (!_bodies.empty()) Leave(*_bodies.back()->rigidbody);
     for (auto& ref : _pendingColliders) {
-        if (Collider* c = ref.Get()) c->_pending = false;
+        if (Collider* c = ref.Get()) c->Link().pending = false;
     }
     while (!_statics.empty()) Leave(*_statics.back());
     for (auto& ref : _pendingBodies) {
-        if (Rigidbody* rb = ref.Get()) rb->_pending = false;
+        if (Rigidbody* rb = ref.Get()) rb->Link().pending = false;
     }
     for (auto& ref : _pendingColliders) {
-        if (Collider* c = ref.Get()) c->_pending = false;
+        if (Collider* c = ref.Get()) c->Link().pending = false;
     }
 }
 
-
-void PhysicsSystem::Flush()
+void PhysicsWorld::Flush()
 {
     if (PhysicsLayers::Instance().Version() != _layersVersion) {
         _layersVersion = PhysicsLayers::Instance().Version();
@@ -70,24 +104,25 @@ void PhysicsSystem::Flush()
     // Bodies first, so that colliders find the body they belong to.
     for (std::size_t i = 0; i < _pendingBodies.size(); ++i) {
         Rigidbody* rb = _pendingBodies[i].Get();
-        if (rb == nullptr || !rb->_pending) continue;
-        rb->_pending = false;
+        if (rb == nullptr || !rb->Link().pending) continue;
+        rb->Link().pending = false;
         if (Live(*rb)) JoinBody(*rb);
     }
     _pendingBodies.clear();
     for (std::size_t i = 0; i < _pendingColliders.size(); ++i) {
         Collider* c = _pendingColliders[i].Get();
-        if (c == nullptr || !c->_pending) continue;
-        c->_pending = false;
+        if (c == nullptr || !c->Link().pending) continue;
+        c->Link().pending = false;
         if (Live(*c)) JoinCollider(*c);
     }
     _pendingColliders.clear();
     for (std::size_t i = 0; i < _dirtyColliders.size(); ++i) {
         Collider* c = _dirtyColliders[i].Get();
-        if (c == nullptr || !c->_shapeDirty || c->_slot < 0) continue;
-        if (c->_body != nullptr) {
-            c->_body->_shapeDirty = true;
-            _dirtyBodies.emplace_back(c->_body);
+        ColliderRecord* r = c != nullptr ? RecordOf(*c) : nullptr;
+        if (r == nullptr || !r->shapeDirty) continue;
+        if (r->body != nullptr) {
+            r->body->shapeDirty = true;
+            _dirtyBodies.emplace_back(r->body->rigidbody);
         } else {
             RebuildStandalone(*c);
         }
@@ -95,19 +130,20 @@ void PhysicsSystem::Flush()
     _dirtyColliders.clear();
     for (std::size_t i = 0; i < _dirtyBodies.size(); ++i) {
         Rigidbody* rb = _dirtyBodies[i].Get();
-        if (rb != nullptr && rb->_inWorld && rb->_shapeDirty) RebuildBody(*rb);
+        BodyRecord* r = rb != nullptr ? RecordOf(*rb) : nullptr;
+        if (r != nullptr && r->shapeDirty) RebuildBody(*r);
     }
     _dirtyBodies.clear();
 }
 
-void PhysicsSystem::SetGravity(const Vector3& gravity)
+void PhysicsWorld::SetGravity(const Vector3& gravity)
 {
     _gravity = gravity;
     _bt->world.setGravity(ToBt(gravity));
-    for (Rigidbody* rb : _bodies) {
-        if (rb->_useGravity && !rb->_isKinematic) {
-            rb->_body->setGravity(ToBt(gravity));
-            rb->_body->activate();
+    for (BodyRecord* r : _bodies) {
+        if (r->rigidbody->UseGravity() && !r->rigidbody->IsKinematic()) {
+            r->body->setGravity(ToBt(gravity));
+            r->body->activate();
         }
     }
 }
@@ -115,7 +151,7 @@ void PhysicsSystem::SetGravity(const Vector3& gravity)
 // ---------------------------------------------------------------------------------------
 // The step
 
-void PhysicsSystem::OnFixedStep(float dt)
+void PhysicsWorld::Step(float dt)
 {
     Flush();
     if (_jointsPending) ConnectJoints();
