@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "app/FrameDriver.h"
 #include "app/LoadErrorScreen.h"
 #include "app/RunHooks.h"
 #include "app/Runner.h"
@@ -20,6 +19,7 @@
 #endif
 
 #if defined(THRONG_HAS_BACKEND) && THRONG_HAS_BACKEND
+#include "app/WindowPresenter.h"
 #include "backend/DebugConsoleView.h"
 #include "backend/GameLoop.h"
 #include "backend/Renderer.h"
@@ -33,22 +33,6 @@ namespace throng {
 #if defined(THRONG_HAS_BACKEND) && THRONG_HAS_BACKEND
 
 bool HasWindowFrontEnd() { return true; }
-
-namespace {
-
-// The window shows the frames the driver runs.
-class WindowPresenter final : public FramePresenter {
-public:
-    explicit WindowPresenter(backend::GameLoop& loop) : _loop(loop) {}
-    bool BeginFrame() override { return _loop.BeginFrame(); }
-    double MeasuredFrameTime() override { return _loop.MeasuredFrameTime(); }
-    void EndFrame(bool last) override { _loop.EndFrame(last); }
-
-private:
-    backend::GameLoop& _loop;
-};
-
-}  // namespace
 
 int RunWindow(const Options& options)
 {
@@ -143,17 +127,13 @@ int RunWindow(const Options& options)
         frames.constantFrameTime = repeatable;
         settings.debugConsole = engine::Application::IsDevelopmentBuild();
         FrameDriver driver(world);
-        WindowPresenter presenter(loop);
-        driver.SetPresenter(&presenter);
         driver.AddBeforeFrame([&showFailure](double) {
             showFailure();
             return true;
         });
         hooks.Attach(driver);
-        loop.Start(settings);
-        driver.Run(frames);
+        code = DriveWindow(driver, loop, settings, frames);
         hooks.Finish(driver.Time());
-        code = loop.ExitCode();
         if (failed) code = 1;
         if (loop.ScreenshotWritten()) {
             int width = 0;

@@ -23,10 +23,6 @@ namespace throng::backend {
 
 namespace {
 
-// Longest frame passed to the World: after a stall (a dragged window, a breakpoint) the game
-// takes one long step instead of a burst of catch-up steps.
-constexpr double MAX_FRAME_TIME = 0.25;
-
 // The SDL key the keyboard sends for an engine key; SDLK_UNKNOWN when none maps onto it.
 SDL_Keycode SdlKeyFor(engine::KeyCode key)
 {
@@ -242,21 +238,6 @@ void GameLoop::EndFrame(bool last)
         while ((spent = Seconds(_frameStart, SDL_GetPerformanceCounter())) < budget) {
         }
     }
-}
-
-int GameLoop::Run(const Settings& settings)
-{
-    Start(settings);
-    double gameTime = 0.0;
-    for (long long frame = 0; settings.frames < 0 || frame < settings.frames; ++frame) {
-        if (!BeginFrame()) break;
-        const double dt = settings.constantFrameTime ? settings.frameTime : std::clamp(_measured, 0.0, MAX_FRAME_TIME);
-        if (settings.beforeFrame) settings.beforeFrame(_world, gameTime);
-        _world.Tick(static_cast<float>(dt));
-        gameTime = settings.constantFrameTime ? static_cast<double>(frame + 1) * settings.frameTime : gameTime + dt;
-        EndFrame((settings.frames >= 0 && frame + 1 >= settings.frames) || engine::Application::IsQuitRequested());
-    }
-    return _exitCode;
 }
 
 }  // namespace throng::backend
