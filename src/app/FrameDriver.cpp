@@ -35,7 +35,8 @@ void FrameDriver::Run(const Settings& s)
         bool stop = false;
         for (const AfterHook& h : _after) stop = !h(_time) || stop;
         _time = s.constantFrameTime ? static_cast<double>(frame + 1) / fps : _time + dt;
-        stop = stop || engine::Application::IsQuitRequested();
+        // Known now rather than at the next frame's start, so the window shows this one as the last.
+        stop = stop || engine::Application::IsQuitRequested() || (s.seconds >= 0.0 && _time >= s.seconds - 1e-9);
         if (_presenter != nullptr) _presenter->EndFrame(stop || (s.frames >= 0 && frame + 1 >= s.frames));
         if (stop) break;
     }
