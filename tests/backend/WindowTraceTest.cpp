@@ -8,6 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "app/Script.h"
@@ -37,6 +41,11 @@ protected:
     // A window of this size can be opened here (offscreen, with an OpenGL 3.3 context).
     static bool WindowOpens(int width, int height, std::string& error)
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The GL driver keeps allocations for the life of the process and unloads the code
+        // that made them: a window is left out of the leak check (the game's run does the same).
+        __lsan::ScopedDisabler driverAllocations;
+#endif
         throng::backend::Window window;
         throng::backend::Window::Settings settings;
         settings.width = width;
