@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/FieldList.h"
 #include "engine/assets/FieldObject.h"
 #include "engine/core/Log.h"
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/FieldList.h"
 #include "engine/assets/FieldObject.h"
 
 namespace engine {

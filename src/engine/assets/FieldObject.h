@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldList.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/LoadContext.h"
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/FieldList.h"
 #include "engine/assets/FieldObject.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/core/Component.h"

@@ -5,6 +5,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/FieldList.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/core/Log.h"
 

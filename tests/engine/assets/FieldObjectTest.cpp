@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/FieldList.h"
 #include "engine/assets/FieldObject.h"
 
 using namespace engine;
