@@ -77,8 +77,8 @@ void Player::Setup(std::shared_ptr<HealthSystem> healthSystem, engine::Transform
     if (_anim) _anim->CrossFade("Run", CROSS_FADE, -1, _crossFadeTime, 1.0f);
 
     if (_healthSystem) {
-        _healthSystem->OnDead.Add(this, &Player::HealthSystem_OnDead);
-        _healthSystem->OnFullHealth.Add(this, &Player::HealthSystem_OnFullHealth);
+        _subscriptions.push_back(_healthSystem->OnDead.Subscribe(this, &Player::HealthSystem_OnDead));
+        _subscriptions.push_back(_healthSystem->OnFullHealth.Subscribe(this, &Player::HealthSystem_OnFullHealth));
     }
     _playerSystem = followTarget ? followTarget->GetGameObject()->GetComponent<PlayerSystem>() : nullptr;
 
@@ -121,13 +121,7 @@ void Player::DestoyPlayer()
 
 glm::vec3 Player::GetPosition() const { return GetTransform()->GetPosition(); }
 
-void Player::OnDestroy()
-{
-    if (_healthSystem) {
-        _healthSystem->OnDead.Remove(this, &Player::HealthSystem_OnDead);
-        _healthSystem->OnFullHealth.Remove(this, &Player::HealthSystem_OnFullHealth);
-    }
-}
+void Player::OnDestroy() { _subscriptions.clear(); }
 
 void Player::ApplyProps()
 {

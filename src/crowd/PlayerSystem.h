@@ -100,5 +100,5 @@ private:
     engine::Ref<engine::Transform> _topBezier;
     float _txBezierDown = 0.0f;
     float _txBezierTop = 0.0f;
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;
 };
