@@ -85,7 +85,9 @@ TEST_F(AssetsLayout, FixturesAreReadAfterTheAssetsFolderUnderTheSameRules)
         engine::LoadContext ctx(row.path);
         const bool read = engine::Assets::ReadJson(row.path, j, ctx);
         EXPECT_EQ(read, row.from != nullptr) << row.path;
-        if (row.from) EXPECT_EQ(j.value("from", ""), row.from) << row.path;
+        if (row.from) {
+            EXPECT_EQ(j.value("from", ""), row.from) << row.path;
+        }
     }
 
     AssetsFolder::SetFixtures(previous);
