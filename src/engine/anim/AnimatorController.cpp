@@ -286,13 +286,6 @@ using RefusedNames = std::set<std::string>;  // "" stands for an entry whose nam
 
 bool Refused(const RefusedNames& names, const std::string& name) { return names.count(name) != 0 || names.count("") != 0; }
 
-// Steps into "<key>/<index>" of the file again, for the checks made after reading.
-struct EntryScope {
-    EntryScope(LoadContext& ctx, const char* key, std::size_t index) : list(ctx, key), entry(ctx, index) {}
-    LoadContext::Scope list;
-    LoadContext::Scope entry;
-};
-
 bool Missing(LoadContext& ctx, const char* key) { return ctx.Fail(std::string("missing \"") + key + "\""); }
 
 bool AddParameters(const FieldEntries<ParameterJson>& list, std::vector<AnimatorParameter>& out, LoadContext& ctx,

@@ -166,8 +166,7 @@ std::shared_ptr<TransformClip> TransformClip::FromJson(const nlohmann::json& jso
     float lastKey = 0.0f;
     for (std::size_t i = 0; i < file.curves.items.size(); ++i) {
         const TransformCurveJson& c = file.curves.items[i];
-        LoadContext::Scope list(ctx, "curves");
-        LoadContext::Scope entry(ctx, i);
+        EntryScope at(ctx, "curves", i);
         if (!file.curves.fine[i]) continue;  // said while reading
         TransformCurve curve;
         curve.path = c.path;
@@ -183,8 +182,7 @@ std::shared_ptr<TransformClip> TransformClip::FromJson(const nlohmann::json& jso
     }
     for (std::size_t i = 0; i < file.floats.items.size(); ++i) {
         const FloatChannelJson& f = file.floats.items[i];
-        LoadContext::Scope list(ctx, "floats");
-        LoadContext::Scope entry(ctx, i);
+        EntryScope at(ctx, "floats", i);
         if (!file.floats.fine[i]) continue;
         if (!f.name) {
             ok = ctx.Expected("{\"name\": ..., \"keys\": [...]}", json["floats"][i]);

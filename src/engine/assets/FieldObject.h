@@ -94,6 +94,14 @@ template <class T> struct FieldEntries {
     bool present = false;    // the key was in the file
 };
 
+/// Steps into "<key>/<index>" of the file again, for the checks made on an entry after the
+/// whole file was read (name lookups), so that their messages point at the entry.
+struct EntryScope {
+    EntryScope(LoadContext& ctx, const char* key, std::size_t index) : list(ctx, key), entry(ctx, index) {}
+    LoadContext::Scope list;
+    LoadContext::Scope entry;
+};
+
 template <class T> struct FieldCodec<FieldEntries<T>> {
     static bool Read(const nlohmann::json& j, FieldEntries<T>& v, LoadContext& ctx)
     {
