@@ -72,24 +72,28 @@ void PhysicsWorld::SetMovingCounted(ColliderRecord& r, bool counted)
 // ---------------------------------------------------------------------------------------
 // Joining and leaving
 
+namespace {
+// Makes the component this physics' and lists it to join at the next flush, once; false when
+// it is in the world or listed already.
+template <class T> bool ListToJoin(PhysicsWorld* world, T& component, std::vector<Ref<T>>& pending)
+{
+    PhysicsLink& l = component.Link();
+    l.world = world;
+    if (l.slot >= 0 || l.pending) return false;
+    l.pending = true;
+    pending.emplace_back(&component);
+    return true;
+}
+}  // namespace
+
 void PhysicsWorld::RequestJoin(Rigidbody& rb)
 {
-    PhysicsLink& l = rb.Link();
-    l.world = this;
-    if (l.slot >= 0 || l.pending) return;
-    l.pending = true;
-    _pendingBodies.emplace_back(&rb);
-    _dirty = true;
+    if (ListToJoin(this, rb, _pendingBodies)) _dirty = true;
 }
 
 void PhysicsWorld::RequestJoin(Collider& c)
 {
-    PhysicsLink& l = c.Link();
-    l.world = this;
-    if (l.slot >= 0 || l.pending) return;
-    l.pending = true;
-    _pendingColliders.emplace_back(&c);
-    _dirty = true;
+    if (ListToJoin(this, c, _pendingColliders)) _dirty = true;
 }
 
 BodyRecord* PhysicsWorld::OwnerOf(const Collider& c)
