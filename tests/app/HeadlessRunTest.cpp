@@ -226,25 +226,41 @@ TEST_F(HeadlessRun, OneTapStartsTheNextLevelAfterTheWin)
     EXPECT_NEAR(starts[1]["t"].get<double>(), 36.05, 0.05);
 }
 
-TEST_F(HeadlessRun, RecordedAutoplayReplaysToTheSameRunLinesAndTrace)
+struct ReplayCase {
+    int runs;
+    unsigned seed;
+    int level;  // 0: the stored progress's
+};
+
+class RecordedReplay : public HeadlessRun, public ::testing::WithParamInterface<ReplayCase> {};
+
+// Two runs with a restart between them; and a level whose gates make members while the bot is
+// reading the road before each frame (the replay has no bot to do that).
+INSTANTIATE_TEST_SUITE_P(Runs, RecordedReplay, ::testing::Values(ReplayCase{2, 11, 0}, ReplayCase{1, 7, 19}));
+
+TEST_P(RecordedReplay, AutoplayReplaysToTheSameRunLinesAndTrace)
 {
+    const ReplayCase c = GetParam();
     throng::Options o = Headless();
     o.autoplay = true;
-    o.runs = 2;
-    o.seed = 11;
+    o.runs = c.runs;
+    o.seed = c.seed;
     o.hasSeed = true;
+    o.level = c.level;
     o.record = Path("run.jsonl");
     o.trace = Path("first.jsonl");
     testing::internal::CaptureStdout();
     ASSERT_EQ(Run(o), 0);
     const std::string runLines = testing::internal::GetCapturedStdout();
-    EXPECT_NE(runLines.find("run=2 "), std::string::npos) << runLines;
+    EXPECT_NE(runLines.find("run=" + std::to_string(c.runs) + " "), std::string::npos) << runLines;
 
     const std::vector<json> recorded = Lines(o.record);
     ASSERT_GE(recorded.size(), 3u);
-    EXPECT_EQ(recorded.front(), json({{"seed", 11}}));
+    json header = {{"seed", c.seed}};
+    if (c.level > 0) header["level"] = c.level;
+    EXPECT_EQ(recorded.front(), header);
     EXPECT_EQ(recorded.back().value("end", false), true);
-    EXPECT_EQ(Events(Lines(o.trace), "restart").size(), 1u);
+    EXPECT_EQ(Events(Lines(o.trace), "restart").size(), static_cast<std::size_t>(c.runs - 1));
 
     // The replay starts from the same saved state, in a folder of its own.
     const std::string second = Path("replay");

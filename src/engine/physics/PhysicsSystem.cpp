@@ -19,6 +19,8 @@ PhysicsSystem::PhysicsSystem() : _world(std::make_unique<PhysicsWorld>()) {}
 
 PhysicsSystem::~PhysicsSystem() = default;
 
+void PhysicsSystem::OnFrameStart(float /*deltaTime*/) { _world->Flush(); }
+
 void PhysicsSystem::OnFixedStep(float fixedDeltaTime) { _world->Step(fixedDeltaTime); }
 
 bool PhysicsSystem::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,

@@ -27,6 +27,9 @@ public:
     PhysicsSystem();
     ~PhysicsSystem() override;
 
+    /// Joins what was made since the last step, so it enters the world at the same point of
+    /// the frame whether or not something queried the world before the frame began.
+    void OnFrameStart(float deltaTime) override;
     void OnFixedStep(float fixedDeltaTime) override;
 
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
