@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 #include <stb_image.h>
 
@@ -90,13 +91,16 @@ protected:
         world = std::make_unique<engine::World>(1);
         loop = std::make_unique<GameLoop>(window, *world, renderer, ui, console);
         loop->SyncScreenSize();
-        shot = (std::filesystem::temp_directory_path() / "throng_offscreen_test.png").string();
+        // Each test runs in a process of its own, several at once: one picture file each.
+        shot = (std::filesystem::temp_directory_path() / ("throng_offscreen_test_" + std::to_string(::getpid()) + ".png"))
+                   .string();
     }
 
     void TearDown() override
     {
         loop.reset();
         world.reset();
+        if (!shot.empty()) std::filesystem::remove(shot);
     }
 
 
