@@ -251,10 +251,11 @@ void Player::HandleMovementFixed()
     }
     if (!_followTarget || !_playerSettings) return;
     const float s = _playerSettings->SpeedForward();
-    const glm::vec3 target = _followTarget->GetPosition();
+    PlayerSystem* leader = _playerSystem.Get();
+    glm::vec3 target = _followTarget->GetPosition();
+    if (leader != nullptr) target.z -= leader->PullBack(2.0f * _roadHalfWidth);
     const glm::vec3 p = glm::vec3(target.x, position.y, target.z) - position;
 
-    PlayerSystem* leader = _playerSystem.Get();
     const float now = static_cast<float>(engine::Time::GetTime());
     const bool steering = leader != nullptr && leader->_movementVector() != glm::vec3(0.0f);
     if (steering || now - _timeStop <= PULL_GRACE) {

@@ -23,6 +23,15 @@
 using engine::Input;
 using engine::Mathf;
 
+namespace {
+// Road area one running member takes in a packed crowd (measured: 1,000 members fill 27 units
+// of the 5-unit road).
+constexpr float MEMBER_AREA = 0.135f;
+// A crowd up to this much longer than its road is wide still gathers around the leader, as
+// the authored levels' crowds (tens of members) always have.
+constexpr float PULL_BACK_SLACK = 3.0f;
+}  // namespace
+
 engine::Event<> PlayerSystem::OnFight;
 engine::Event<> PlayerSystem::OnMove;
 
@@ -170,6 +179,13 @@ void PlayerSystem::Steering()
     }
     const glm::vec3 target(_tx, position.y, position.z + _movementVector().z);
     t->SetPosition(engine::Vector::Slerp(position, target, 5.0f * engine::Time::DeltaTime()));
+}
+
+float PlayerSystem::PullBack(float roadWidth) const
+{
+    if (_state != State::Move || roadWidth <= 0.0f) return 0.0f;
+    const float length = static_cast<float>(GameManager::PlayersGame.size()) * MEMBER_AREA / roadWidth;
+    return std::max(0.0f, 0.5f * (length - roadWidth) - PULL_BACK_SLACK);
 }
 
 void PlayerSystem::Move()

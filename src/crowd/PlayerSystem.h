@@ -53,6 +53,11 @@ public:
     const std::shared_ptr<Brisklane::PlayerSettings>& Settings() const { return _playerSettings; }
     float Speed() const { return _speed; }
     float TargetX() const { return _tx; }
+    /// How far behind the leader the members are pulled on a road roadWidth wide: 0 for a
+    /// crowd that fits around the leader, and for a larger one about half of what it
+    /// overflows along the road, so that it stretches back behind the leader instead of
+    /// running as far ahead of it.
+    float PullBack(float roadWidth) const;
 
     void Start() override;
     void FixedUpdate() override;
