@@ -42,6 +42,10 @@ constexpr float TURN_SCALE = 0.017453292f / 10.0f;
 constexpr float BLEND_RATE = 5.0f;
 constexpr float DELAYED_ACTION = 0.5f;
 constexpr float IMPACT_BOOST = 2.0f;
+// A dead member has no collider, so after its fade it sinks through the road or keeps
+// falling below it: this long after the fade it is out of sight and retired (at once when
+// nothing of it is shown).
+constexpr float RETIRE_AFTER = 1.5f;
 
 bool PanelShown() { return engine::DebugConsole::Instance().IsPanelShown(); }
 }  // namespace
@@ -68,9 +72,14 @@ void Player::Setup(std::shared_ptr<HealthSystem> healthSystem, engine::Transform
     _crossFadeTime = crossFade;
     _followTarget = followTarget;
 
+    const bool fresh = !_collider && !_rigidbody;
     _collider = GetComponentInChildren<engine::Collider>(true);
     _rigidbody = GetComponent<engine::Rigidbody>();
     _fight = GetComponent<Fight>();
+    if (fresh) {
+        if (_rigidbody) _madeFreezeRotation = _rigidbody->GetFreezeRotation();
+        if (_collider) _madeColliderLayer = _collider->GetGameObject()->GetLayer();
+    }
     if (_collider) _collider->SetEnabled(true);
 
     if (_anim) _anim->CrossFade("Run", CROSS_FADE, -1, _crossFadeTime, 1.0f);
@@ -116,6 +125,39 @@ void Player::ToWakePlayer(engine::Transform* followPoint)
 void Player::DestoyPlayer()
 {
     if (_rigRoot) engine::Object::Destroy(_rigRoot->GetGameObject());
+}
+
+void Player::Revive(const glm::vec3& position)
+{
+    engine::GameObject* root = _rigRoot ? _rigRoot->GetGameObject() : GetGameObject();
+    root->GetTransform()->SetPositionAndRotation(position, glm::quat(1, 0, 0, 0));
+    root->SetActive(true);
+    if (_anim) _anim->SetController(_anim->GetController());  // back to its first state and parameters
+    if (_rigidbody) {
+        _rigidbody->SetFreezeRotation(_madeFreezeRotation);
+        _rigidbody->SetVelocity(glm::vec3(0.0f));
+        _rigidbody->SetAngularVelocity(glm::vec3(0.0f));
+    }
+    if (_collider) {
+        _collider->GetGameObject()->SetActive(true);
+        _collider->GetGameObject()->SetLayer(_madeColliderLayer);
+    }
+    if (_character) _character->SetActive(true);
+    if (_skinnedMeshRenderer) _skinnedMeshRenderer->GetMaterial().SetFloat("_Dead", 0.0f);
+    if (_hitFX) _hitFX->Clear();
+    if (_healthSystem) {
+        _healthSystem->OnDead.Remove(this, &Player::HealthSystem_OnDead);
+        _healthSystem->OnFullHealth.Remove(this, &Player::HealthSystem_OnFullHealth);
+    }
+    _isFight = false;
+    _target = nullptr;
+    _state = State::Normal;
+    _linearVel = _linearVelSmooth = _angularVel = _angularVelSmooth = 0.0f;
+    _deadTime = _activeTime = _timeStop = 0.0f;
+    _road = nullptr;
+    _roadHalfWidth = 0.0f;
+    characterRadius = 0.0f;
+    _retired = _pooled = false;
 }
 
 glm::vec3 Player::GetPosition() const { return GetTransform()->GetPosition(); }
@@ -169,6 +211,7 @@ void Player::FixedUpdate()
     case State::Dead:
         HandleMovementFixed();
         HandleDeath();
+        HandleRetire();
         break;
     case State::Win:
         if (_anim && _playerSettings) {
@@ -287,6 +330,27 @@ void Player::HandleDeath()
     }
 }
 
+void Player::HandleRetire()
+{
+    if (_retired || _deadTime < FADE_LENGTH) return;
+    _retireTime += engine::Time::DeltaTime();
+    const bool shown = (_character && _character->ActiveSelf()) || (_ragdoll && _ragdoll->ActiveSelf());
+    if (!shown || _retireTime >= RETIRE_AFTER) Retire();
+}
+
+void Player::Retire()
+{
+    // Inactive, the member leaves the physics world and the animators and gets no hooks.
+    _retired = true;
+    engine::GameObject* root = _rigRoot ? _rigRoot->GetGameObject() : GetGameObject();
+    root->SetActive(false);
+    PlayerSystem* leader = _playerSystem.Get();
+    if (leader != nullptr && leader->GetGameObject() == (_followTarget ? _followTarget->GetGameObject() : nullptr)) {
+        _pooled = true;
+        leader->Retired(this);
+    }
+}
+
 void Player::CrossFadeDead()
 {
     if (_anim) _anim->CrossFade("Dead", CROSS_FADE, -1, engine::Random::Range(0.0f, 1.0f), 0.0f);
@@ -379,6 +443,7 @@ void Player::HealthSystem_OnDead(void*, const EventArgs&)
 {
     if (_playerSystem) _playerSystem->OnDead.Invoke(this);
     _deadTime = 0.0f;
+    _retireTime = 0.0f;
     _state = State::Dead;
     if (_collider) _collider->SetEnabled(false);
     OnDead.Invoke(this, EventArgs::Empty);

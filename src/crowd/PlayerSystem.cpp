@@ -14,6 +14,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
+#include "fight/Fight.h"
+#include "fight/FightManager.h"
 #include "game/GameAssets.h"
 #include "game/GameEvents.h"
 #include "game/GameManager.h"
@@ -256,17 +258,52 @@ void PlayerSystem::LoseGame()
         1.0f, "DeathPlayer");
 }
 
+void PlayerSystem::Retired(Player* member)
+{
+    _pool.emplace_back(member);
+    _poolListed = true;
+}
+
+Player* PlayerSystem::TakeRetired()
+{
+    if (_pool.empty()) return nullptr;
+    if (_poolListed) {
+        // One pass for all that retired since the last reuse: a revived member must not
+        // stay listed as dead, nor be listed twice as a fighter.
+        std::erase_if(_deathplayerList, [](const engine::Ref<Player>& p) { return p && p->IsPooled(); });
+        if (FightManager* fights = FightManager::instance.Get()) {
+            std::erase_if(fights->playerFight, [](const engine::Ref<Fight>& f) {
+                const auto* p = f ? dynamic_cast<const Player*>(f->CharacterAnimFight()) : nullptr;
+                return p != nullptr && p->IsPooled();
+            });
+        }
+        _poolListed = false;
+    }
+    while (!_pool.empty()) {
+        Player* p = _pool.back().Get();
+        _pool.pop_back();
+        if (p != nullptr && p->IsPooled()) return p;
+    }
+    return nullptr;
+}
+
 Player* PlayerSystem::CreatePlayer(int maxHealth, engine::Transform* followTarget, const glm::vec3& positionSpawn,
                                    float crossFadeTime, State state)
 {
-    GameAssets* assets = GameAssets::Instance();
-    if (assets == nullptr || !assets->PfPlayerTransform) return nullptr;
-    engine::GameObject* instance = engine::Instantiate(*assets->PfPlayerTransform, positionSpawn, glm::quat(1, 0, 0, 0));
-    if (instance == nullptr) return nullptr;
-    auto healthSystem = std::make_shared<HealthSystem>(maxHealth);
-    Player* player = instance->GetComponentInChildren<Player>(true);
-    if (player == nullptr) return nullptr;
-    player->Setup(healthSystem, followTarget, state, crossFadeTime);
+    PlayerSystem* leader = followTarget ? followTarget->GetGameObject()->GetComponent<PlayerSystem>() : nullptr;
+    Player* player = leader ? leader->TakeRetired() : nullptr;
+    if (player != nullptr) {
+        player->Revive(positionSpawn);
+    } else {
+        GameAssets* assets = GameAssets::Instance();
+        if (assets == nullptr || !assets->PfPlayerTransform) return nullptr;
+        engine::GameObject* instance =
+            engine::Instantiate(*assets->PfPlayerTransform, positionSpawn, glm::quat(1, 0, 0, 0));
+        if (instance == nullptr) return nullptr;
+        player = instance->GetComponentInChildren<Player>(true);
+        if (player == nullptr) return nullptr;
+    }
+    player->Setup(std::make_shared<HealthSystem>(maxHealth), followTarget, state, crossFadeTime);
     return player;
 }
 

@@ -86,6 +86,10 @@ private:
     /// Back to the straight track at the curve's end.
     void EndTurn();
     void OnPlayerDead(Player* player);
+    /// Takes a retired member out of sight for reuse.
+    void Retired(Player* member);
+    /// A pooled member to revive, or nullptr.
+    Player* TakeRetired();
     void LoseGame();
 
     std::shared_ptr<Brisklane::PlayerSettings> _playerSettings;
@@ -106,4 +110,6 @@ private:
     float _txBezierDown = 0.0f;
     float _txBezierTop = 0.0f;
     bool _subscribed = false;
+    std::vector<engine::Ref<Player>> _pool;
+    bool _poolListed = false;  // pooled members may still be on the death and fight lists
 };
