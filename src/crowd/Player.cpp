@@ -8,11 +8,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/core/Random.h"
 #include "engine/debugconsole/DebugConsole.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
-#include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -21,6 +19,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "fight/Fight.h"
+#include "fight/KnockOut.h"
 #include "crowd/ISubjects.h"
 #include "hazards/IObstacle.h"
 #include "game/RunObserver.h"
@@ -351,25 +350,12 @@ void Player::Retire()
     }
 }
 
-void Player::CrossFadeDead()
-{
-    if (_anim) _anim->CrossFade("Dead", CROSS_FADE, -1, engine::Random::Range(0.0f, 1.0f), 0.0f);
-}
-
-void Player::RandomTorque()
-{
-    if (!_rigidbody) return;
-    glm::vec3 v(engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f),
-                engine::Random::Range(-1.0f, 1.0f));
-    _rigidbody->AddTorque(engine::Vector::Normalized(v), engine::ForceMode::Impulse);
-}
-
 void Player::Fall()
 {
     if (_rigidbody) _rigidbody->SetFreezeRotation(false);
     if (_ragdoll) _ragdoll->SetActive(true);
     if (_collider) _collider->GetGameObject()->SetActive(false);
-    CrossFadeDead();
+    KnockOut::CrossFadeDead(_anim.Get());
     _state = State::Fall;
     engine::Ref<Player> self(this);
     Brisklane::FunctionTimer::Create(
@@ -377,7 +363,7 @@ void Player::Fall()
             if (self && self->_state == State::Fall && self->_healthSystem) self->_healthSystem->Damage(1);
         },
         DELAYED_ACTION);
-    RandomTorque();
+    KnockOut::RandomTorque(_rigidbody.Get());
 }
 
 void Player::OnCollisionEnter(const engine::Collision& collision)
@@ -411,7 +397,7 @@ void Player::HealthDown(const engine::Collision& collision, int hitDamage)
         _hitFX->Play();
     }
     if (_rigidbody) _rigidbody->SetFreezeRotation(false);
-    CrossFadeDead();
+    KnockOut::CrossFadeDead(_anim.Get());
     engine::GameObject* hitObject = nullptr;
     if (!collision.contacts.empty() && collision.contacts[0].otherCollider) {
         hitObject = collision.contacts[0].otherCollider->GetGameObject();
@@ -423,7 +409,7 @@ void Player::HealthDown(const engine::Collision& collision, int hitDamage)
             _rigidbody->SetVelocity(_rigidbody->GetVelocity() * IMPACT_BOOST);
             _rigidbody->AddForce(mover->velocity(), engine::ForceMode::Impulse);
         }
-        RandomTorque();
+        KnockOut::RandomTorque(_rigidbody.Get());
     }
     if (_healthSystem) _healthSystem->Damage(hitDamage);
 }
@@ -434,7 +420,7 @@ void Player::HealthDown(int hitDamage)
         _hitFX->Clear();
         _hitFX->Play();
     }
-    CrossFadeDead();
+    KnockOut::CrossFadeDead(_anim.Get());
     if (_healthSystem) _healthSystem->Damage(hitDamage);
     if (_collider) _collider->GetGameObject()->SetLayer(engine::LayerMask::NameToLayer("Dead"));
 }
@@ -456,26 +442,14 @@ void Player::Dead()
     if (_state != State::Dead) {
         const bool wasFighting = _isFight;
         _state = State::Dead;
-        if (!wasFighting) {
-            if (_skinnedMeshRenderer) _skinnedMeshRenderer->GetMaterial().SetFloat("_Dead", 1.0f);
-            if (_hitFX) {
-                _hitFX->Clear();
-                _hitFX->Play();
-            }
-        }
-        if (_healthSystem) _healthSystem->Damage(1);
-        _isFight = false;
-        if (_rigidbody) _rigidbody->SetFreezeRotation(false);
-        CrossFadeDead();
-        if (_ragdoll) _ragdoll->SetActive(true);
-        if (_character) _character->SetActive(false);
+        const KnockOut::Parts parts{_rigidbody.Get(),  _anim.Get(), _character.Get(), _ragdoll.Get(),
+                                    _skinnedMeshRenderer.Get(), _hitFX.Get()};
+        KnockOut::Down(parts, wasFighting, [this] {
+            if (_healthSystem) _healthSystem->Damage(1);
+            _isFight = false;
+        });
     }
-    engine::Ref<Player> self(this);
-    Brisklane::FunctionTimer::Create(
-        [self] {
-            if (self && self->_ragdoll) self->_ragdoll->SetActive(false);
-        },
-        DELAYED_ACTION);
+    KnockOut::HideRagdollLater(_ragdoll.Get());
 }
 
 THRONG_REGISTER_COMPONENT(Player, "Player")

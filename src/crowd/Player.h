@@ -102,8 +102,6 @@ private:
     void HealthDown(int hitDamage);
     void HealthSystem_OnDead(void* sender, const EventArgs& e);
     void HealthSystem_OnFullHealth(void* sender, const EventArgs& e);
-    void CrossFadeDead();
-    void RandomTorque();
     void ApplyProps();
     void HandleRetire();
     void Retire();
