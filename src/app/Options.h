@@ -42,14 +42,6 @@ struct Options {
 /// Event names --until accepts (the trace's "event" values).
 bool IsTraceEventName(const std::string& name);
 
-/// True when an option asks for a run that only the headless loop does.
-inline bool NeedsHeadless(const Options& o)
-{
-    return !o.script.empty() || !o.trace.empty() || !o.record.empty() || !o.replay.empty() || !o.until.empty() ||
-           o.seconds >= 0.0;
-}
-
-
 /// Parses argv. On a bad option or value returns false with a one-line message in error.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 

@@ -1,5 +1,6 @@
 #include "app/Recorder.h"
 
+#include "app/ReferenceScreen.h"
 #include "app/Script.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -84,21 +85,18 @@ void Recorder::AfterDirectInput(double time)
 void Recorder::AfterFrame(engine::World& world, double time)
 {
     const engine::InputSystem& input = world.GetInput();
-    const int height = input.ScreenHeight();
     ScriptEvent e;
     e.t = time;
     const engine::Vector2 p = input.PointerPosition();
+    // Written in the reference screen's pixels, whatever the size of the screen played on.
+    ReferenceScreen::FromEngine(p, input.ScreenWidth(), input.ScreenHeight(), e.x, e.y);
     if (input.GetPointer() && !_held) {
         e.kind = ScriptEvent::Kind::PointerDown;
-        e.x = p.x;
-        e.y = EngineToScriptY(p.y, height);
         Write(FormatScriptEvent(e));
         _lastY = p.y;
     } else if (input.GetPointer() && (p.x != _position.x || p.y != _position.y)) {
         e.kind = ScriptEvent::Kind::PointerMove;
-        e.x = p.x;
         e.hasY = p.y != _lastY;
-        e.y = EngineToScriptY(p.y, height);
         Write(FormatScriptEvent(e));
         _lastY = p.y;
     } else if (!input.GetPointer() && _held) {

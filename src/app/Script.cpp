@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include "app/ReferenceScreen.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -338,19 +340,25 @@ void ScriptPlayer::Send(engine::InputSystem& input, engine::InputEventType type,
     }
 }
 
+void ScriptPlayer::SendPointer(engine::InputSystem& input, engine::InputEventType type, double x, double y)
+{
+    // The script's pixels are the 1080x1920 reference screen's, on a window of any size too.
+    const engine::Vector2 p = ReferenceScreen::ToEngine(x, y, input.ScreenWidth(), input.ScreenHeight());
+    Send(input, type, p.x, p.y);
+}
+
 void ScriptPlayer::Apply(engine::World& world, const ScriptEvent& e)
 {
     using Type = engine::InputEventType;
     engine::InputSystem& input = world.GetInput();
-    const int height = input.ScreenHeight();
     switch (e.kind) {
     case Kind::PointerDown:
         _lastY = e.y;
-        Send(input, Type::PointerDown, static_cast<float>(e.x), ScriptToEngineY(e.y, height));
+        SendPointer(input, Type::PointerDown, e.x, e.y);
         break;
     case Kind::PointerMove:
         if (e.hasY) _lastY = e.y;
-        Send(input, Type::PointerMove, static_cast<float>(e.x), ScriptToEngineY(_lastY, height));
+        SendPointer(input, Type::PointerMove, e.x, _lastY);
         break;
     case Kind::PointerUp:
         Send(input, Type::PointerUp);

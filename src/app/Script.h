@@ -17,8 +17,8 @@ class World;
 
 namespace throng {
 
-/// One timed input of a --script file. Screen coordinates are pixels as a player sees the
-/// screen: x right from the left edge, y DOWN from the top edge.
+/// One timed input of a --script file. Screen coordinates are pixels of the 1080x1920
+/// reference screen as a player sees it: x right from the left edge, y DOWN from the top edge.
 struct ScriptEvent {
     enum class Kind {
         PointerDown, PointerMove, PointerUp, Touches, KeyPress, KeyDown, KeyUp, Tap, Restart, End,
@@ -95,6 +95,8 @@ private:
     bool SendPad(engine::PadButton button, bool down, int line);
     void Send(engine::InputSystem& input, engine::InputEventType type, float x = 0.0f, float y = 0.0f, int count = 0,
               engine::KeyCode key = engine::KeyCode::None);
+    /// A pointer event at a script point (reference pixels, y down).
+    void SendPointer(engine::InputSystem& input, engine::InputEventType type, double x, double y);
 
     const Script& _script;
     std::size_t _next = 0;

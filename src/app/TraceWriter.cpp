@@ -46,7 +46,7 @@ TraceWriter::TraceWriter(std::FILE* out) : _out(out)
     for (const auto& [event, name] : plain) {
         const char* n = name;
         const bool resets = event == &GameEvents::OnGameStart || event == &GameEvents::OnRestartGame;
-        _plain.emplace_back(event, event->Add([this, event = event, n, resets] {
+        _subscriptions.push_back(event->Subscribe([this, event = event, n, resets] {
             if (resets) {
                 _deaths = 0;
                 _inFight = false;
@@ -62,23 +62,16 @@ TraceWriter::TraceWriter(std::FILE* out) : _out(out)
             End();
         }));
     }
-    _plain.emplace_back(&PlayerSystem::OnFight, PlayerSystem::OnFight.Add([this] { OnFightStart(); }));
-    _subjectHandle = RunObserver::OnSubjectTaken.Add(
-        [this](const char* kind, engine::GameObject* object, int added) { OnSubject(kind, object, added); });
-    _hitHandle = RunObserver::OnMemberHit.Add([this](Player* p, engine::GameObject* g) { OnHit(p, g); });
-    _logHandle = engine::Log::MessageLogged().Add(
-        [this](const std::string& text, engine::LogType type) { OnLog(text, type); });
+    _subscriptions.push_back(PlayerSystem::OnFight.Subscribe([this] { OnFightStart(); }));
+    _subscriptions.push_back(RunObserver::OnSubjectTaken.Subscribe(
+        [this](const char* kind, engine::GameObject* object, int added) { OnSubject(kind, object, added); }));
+    _subscriptions.push_back(RunObserver::OnMemberHit.Subscribe([this](Player* p, engine::GameObject* g) { OnHit(p, g); }));
+    _subscriptions.push_back(engine::Log::MessageLogged().Subscribe(
+        [this](const std::string& text, engine::LogType type) { OnLog(text, type); }));
 }
 
 TraceWriter::~TraceWriter()
 {
-    for (const auto& [event, handle] : _plain) event->Remove(handle);
-    RunObserver::OnSubjectTaken.Remove(_subjectHandle);
-    RunObserver::OnMemberHit.Remove(_hitHandle);
-    engine::Log::MessageLogged().Remove(_logHandle);
-    if (_leader) _leader->OnDead.Remove(_deadHandle);
-    if (_fight) _fight->OnFightComplete.Remove(_fightHandle);
-    if (_ui) _ui->OnPanelChanged.Remove(_panelHandle);
     if (_out != nullptr) std::fflush(_out);
 }
 
@@ -89,23 +82,23 @@ void TraceWriter::Follow()
     GameManager* gm = GameManager::Instance();
     PlayerSystem* leader = gm != nullptr ? gm->GetPlayerSystem() : nullptr;
     if (_leader.Get() != leader) {
-        if (_leader) _leader->OnDead.Remove(_deadHandle);
+        _deadSubscription.Reset();
         _leader = leader;
         _hasLastLeader = false;
-        if (leader != nullptr) _deadHandle = leader->OnDead.Add([this](Player* p) { OnDeath(p); });
+        if (leader != nullptr) _deadSubscription = leader->OnDead.Subscribe([this](Player* p) { OnDeath(p); });
     }
     FightManager* fight = FightManager::instance.Get();
     if (_fight.Get() != fight) {
-        if (_fight) _fight->OnFightComplete.Remove(_fightHandle);
+        _fightSubscription.Reset();
         _fight = fight;
-        if (fight != nullptr) _fightHandle = fight->OnFightComplete.Add([this] { OnFightEnd(); });
+        if (fight != nullptr) _fightSubscription = fight->OnFightComplete.Subscribe([this] { OnFightEnd(); });
     }
     Modules::UI::UI* ui = Modules::UI::UI::Instance();
     if (_ui.Get() != ui) {
-        if (_ui) _ui->OnPanelChanged.Remove(_panelHandle);
+        _panelSubscription.Reset();
         _ui = ui;
         if (ui != nullptr) {
-            _panelHandle = ui->OnPanelChanged.Add([this](int id) { OnPanel(id); });
+            _panelSubscription = ui->OnPanelChanged.Subscribe([this](int id) { OnPanel(id); });
             // The scene opened its first panel while it loaded, before this could listen.
             if (ui->CurrentPanelId() >= 0) OnPanel(ui->CurrentPanelId());
         }

@@ -51,7 +51,7 @@ public:
 
     void OnFixedStep(float fixedDeltaTime) override;
     /// After the UI's and the game's systems, so the step sees the frame's changes.
-    int Order() const override { return 1000; }
+    engine::FrameStage Stage() const override { return engine::FrameStage::Trace; }
 
 private:
     void Follow();
@@ -86,19 +86,18 @@ private:
     bool _hasLastLeader = false;
 
     engine::Ref<PlayerSystem> _leader;
-    engine::Event<Player*>::Handle _deadHandle = 0;
     engine::Ref<FightManager> _fight;
-    engine::Event<>::Handle _fightHandle = 0;
     engine::Ref<Modules::UI::UI> _ui;
-    engine::Event<int>::Handle _panelHandle = 0;
     engine::Ref<engine::GameObject> _level;
     std::vector<engine::Ref<PlayerSubject>> _pickups;
     std::vector<std::pair<Player*, std::string>> _hits;  // hazard each member touched last
 
-    std::vector<std::pair<engine::Event<>*, engine::Event<>::Handle>> _plain;
-    engine::Event<const char*, engine::GameObject*, int>::Handle _subjectHandle = 0;
-    engine::Event<Player*, engine::GameObject*>::Handle _hitHandle = 0;
-    engine::Event<const std::string&, engine::LogType>::Handle _logHandle = 0;
+    // Last, so they go first: no handler runs on a half-destroyed writer. The followed
+    // objects' subscriptions are remade when Follow() sees a new one.
+    std::vector<engine::Subscription> _subscriptions;
+    engine::Subscription _deadSubscription;
+    engine::Subscription _fightSubscription;
+    engine::Subscription _panelSubscription;
 };
 
 }  // namespace throng

@@ -4,10 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/Runner.h"
 #include "app/LoadErrorScreen.h"
-#include "app/Script.h"
-#include "app/TraceWriter.h"
+#include "app/RunHooks.h"
+#include "app/Runner.h"
 #include "engine/app/Application.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
@@ -20,6 +19,7 @@
 #endif
 
 #if defined(THRONG_HAS_BACKEND) && THRONG_HAS_BACKEND
+#include "app/WindowPresenter.h"
 #include "backend/DebugConsoleView.h"
 #include "backend/GameLoop.h"
 #include "backend/Renderer.h"
@@ -30,27 +30,15 @@
 
 namespace throng {
 
-bool WindowCanRun(const Options& o)
-{
-    return HasWindowFrontEnd() && o.trace.empty() && o.record.empty() && o.replay.empty() && o.until.empty() &&
-           o.seconds < 0.0;
-}
-
 #if defined(THRONG_HAS_BACKEND) && THRONG_HAS_BACKEND
 
 bool HasWindowFrontEnd() { return true; }
 
 int RunWindow(const Options& options)
 {
-    // The whole script is read before the window opens, so a bad line costs nothing.
-    Script script;
-    if (!options.script.empty()) {
-        std::string error;
-        if (!LoadScript(options.script, script, error)) {
-            std::fprintf(stderr, "throng: %s\n", error.c_str());
-            return 2;
-        }
-    }
+    // The script is read and the files opened before the window opens, so a bad one costs nothing.
+    RunPlan plan;
+    if (!plan.Prepare(options)) return 2;
     // The console's log starts now, so it holds the start-up lines too.
     engine::DebugConsole::Instance();
 #if defined(__SANITIZE_ADDRESS__)
@@ -64,6 +52,7 @@ int RunWindow(const Options& options)
     backend::Window::Settings ws;
     ws.width = options.windowWidth;
     ws.height = options.windowHeight;
+    const bool repeatable = !options.screenshot.empty() || plan.NeedsConstantTime();
     ws.allowOffscreen = !options.screenshot.empty();
     ws.fullscreen = options.fullscreen;
     // The window opens where the player left it; pictures stay repeatable and leave no place.
@@ -100,49 +89,51 @@ int RunWindow(const Options& options)
 
     int code = 0;
     {
-        engine::World world(options.seed);
+        engine::World world(plan.seed);
         world.GetOrAddSystem<engine::RenderScene>().SetInterpolation(options.interpolation);
         backend::GameLoop loop(window, world, renderer, ui, console);
-        // The console's Game events tab lists the run's events as the trace records them.
-        if (engine::Application::IsDevelopmentBuild()) {
-            auto events = std::make_unique<TraceWriter>(nullptr);
-            events->ShowInConsole(&engine::DebugConsole::Instance());
-            world.AddSystem(std::move(events));
-        }
+        RunHooks hooks(options, plan, world,
+                       engine::Application::IsDevelopmentBuild() ? &engine::DebugConsole::Instance() : nullptr);
+        // A refused scene is shown on its error screen, and the run then exits 1.
+        hooks.KeepRunningOnLoadFailure();
+        // Scripted presses take the window's way in, as the mouse's do.
+        ScriptInput input;
+        input.events = [&loop](const engine::InputEvent& e) { loop.SendInput(e); };
+        input.padButtons = [&loop](engine::PadButton b, bool down) { loop.SendPadButton(b, down); };
+        input.stick = [&loop](float x) { loop.SendStick(x); };
+        hooks.SetScriptInput(std::move(input));
         // The scene wakes seeing the real screen size (canvases lay out against it).
         loop.SyncScreenSize();
-        // A refused scene cannot be played: the error screen says why, the run then exits 1.
         bool failed = false;
-        auto showFailure = [&failed](engine::World& w) {
+        auto showFailure = [&failed, &world] {
             if (failed || engine::SceneManager::LoadFailure().empty()) return;
             failed = true;
-            LoadErrorScreen::Show(w, engine::SceneManager::LoadFailure());
+            LoadErrorScreen::Show(world, engine::SceneManager::LoadFailure());
         };
         if (!StartFirstScene(options)) {
             if (engine::SceneManager::LoadFailure().empty()) return 1;
-            showFailure(world);
+            showFailure();
         }
         backend::GameLoop::Settings settings;
-        settings.frames = options.frames;
+        FrameDriver::Settings frames;
+        frames.frames = options.frames;
+        frames.seconds = options.seconds;
         settings.screenshotPath = options.screenshot;
-        if (!options.screenshot.empty()) {
-            if (settings.frames < 0) settings.frames = 60;
-            settings.constantFrameTime = true;
-        }
+        if (!options.screenshot.empty() && frames.frames < 0) frames.frames = 60;
+        // Pictures, traces, recordings and replays tick whole frames of 1/60 s, as headless
+        // runs do, so they repeat; a person watching one still sees it at the game's rate.
+        settings.constantFrameTime = repeatable;
+        settings.holdRate = options.screenshot.empty();
+        frames.constantFrameTime = repeatable;
         settings.debugConsole = engine::Application::IsDevelopmentBuild();
-        std::unique_ptr<ScriptPlayer> player;
-        if (!options.script.empty()) {
-            player = std::make_unique<ScriptPlayer>(script);
-            // Scripted presses take the window's way in, as the mouse's do.
-            player->SetInputSink([&loop](const engine::InputEvent& e) { loop.SendInput(e); });
-            player->SetPadSink([&loop](engine::PadButton b, bool down) { loop.SendPadButton(b, down); },
-                               [&loop](float x) { loop.SendStick(x); });
-        }
-        settings.beforeFrame = [&player, &showFailure](engine::World& w, double time) {
-            showFailure(w);
-            if (player) player->BeforeFrame(w, time);
-        };
-        code = loop.Run(settings);
+        FrameDriver driver(world);
+        driver.AddBeforeFrame([&showFailure](double) {
+            showFailure();
+            return true;
+        });
+        hooks.Attach(driver);
+        code = DriveWindow(driver, loop, settings, frames);
+        hooks.Finish(driver.Time());
         if (failed) code = 1;
         if (loop.ScreenshotWritten()) {
             int width = 0;

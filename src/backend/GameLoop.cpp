@@ -23,10 +23,6 @@ namespace throng::backend {
 
 namespace {
 
-// Longest frame passed to the World: after a stall (a dragged window, a breakpoint) the game
-// takes one long step instead of a burst of catch-up steps.
-constexpr double MAX_FRAME_TIME = 0.25;
-
 // The SDL key the keyboard sends for an engine key; SDLK_UNKNOWN when none maps onto it.
 SDL_Keycode SdlKeyFor(engine::KeyCode key)
 {
@@ -80,7 +76,7 @@ bool GameLoop::PumpEvents(bool debugConsole)
     return alive;
 }
 
-bool GameLoop::HandleEvent(const SDL_Event& e, bool debugConsole, bool scripted)
+bool GameLoop::HandleEvent(const SDL_Event& e, bool debugConsole, bool scripted, const engine::Vector2* at)
 {
     const bool consoleOpen = engine::DebugConsole::Instance().PanelState() != engine::DebugPanelState::Hidden;
     const bool keyboardCaptured = consoleOpen && _ui.WantsKeyboard();
@@ -117,7 +113,11 @@ bool GameLoop::HandleEvent(const SDL_Event& e, bool debugConsole, bool scripted)
         DebugConsoleView::Toggle();
         return true;
     }
-    _input.HandleEvent(e, pointerCaptured, keyboardCaptured);
+    if (at != nullptr) {
+        _input.HandleEventAt(e, pointerCaptured, keyboardCaptured, *at);
+    } else {
+        _input.HandleEvent(e, pointerCaptured, keyboardCaptured);
+    }
     return true;
 }
 
@@ -164,7 +164,8 @@ void GameLoop::SendInput(const engine::InputEvent& event)
         _world.GetInput().Push(event);
         return;
     }
-    HandleEvent(e, _debugConsole, true);
+    const bool pointer = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+    HandleEvent(e, _debugConsole, true, pointer ? &_scriptedPointer : nullptr);
 }
 
 void GameLoop::Draw()
@@ -180,63 +181,63 @@ void GameLoop::Draw()
     if (_world.GetInput().GetKeyDown(engine::KeyCode::F11)) _window.ToggleFullscreen();
 }
 
-int GameLoop::Run(const Settings& settings)
+void GameLoop::Start(const Settings& settings)
 {
+    _settings = settings;
     _debugConsole = settings.debugConsole;
     _screenshotWritten = false;
     _screenshotError.clear();
+    _exitCode = 0;
     SyncScreenSize();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const auto seconds = [frequency](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / frequency; };
-    Uint64 previous = SDL_GetPerformanceCounter();
-    int exitCode = 0;
-    double gameTime = 0.0;
+    _previous = SDL_GetPerformanceCounter();
+}
 
-    for (long long frame = 0; settings.frames < 0 || frame < settings.frames; ++frame) {
-        if (!PumpEvents(_debugConsole)) engine::Application::Quit();
-        if (engine::Application::IsQuitRequested()) break;
+double GameLoop::Seconds(std::uint64_t from, std::uint64_t to)
+{
+    return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
 
-        const Uint64 start = SDL_GetPerformanceCounter();
-        double dt = settings.constantFrameTime ? settings.frameTime : seconds(previous, start);
-        dt = std::clamp(dt, 0.0, MAX_FRAME_TIME);
-        previous = start;
+bool GameLoop::BeginFrame()
+{
+    if (!PumpEvents(_debugConsole)) engine::Application::Quit();
+    if (engine::Application::IsQuitRequested()) return false;
+    _frameStart = SDL_GetPerformanceCounter();
+    _measured = Seconds(_previous, _frameStart);
+    _previous = _frameStart;
+    _ui.BeginFrame();
+    if (!_fontBound) {
+        // The atlas texture exists once the ImGui backend has started its first frame.
+        _renderer.SetTextFont(_ui.WorldFont(), _ui.AtlasTexture(), _ui.AtlasWidth(), _ui.AtlasHeight());
+        _fontBound = true;
+    }
+    return true;
+}
 
-        _ui.BeginFrame();
-        if (!_fontBound) {
-            // The atlas texture exists once the ImGui backend has started its first frame.
-            _renderer.SetTextFont(_ui.WorldFont(), _ui.AtlasTexture(), _ui.AtlasWidth(), _ui.AtlasHeight());
-            _fontBound = true;
-        }
-        if (settings.beforeFrame) settings.beforeFrame(_world, gameTime);
-        _world.Tick(static_cast<float>(dt));
-        gameTime = settings.constantFrameTime ? static_cast<double>(frame + 1) * settings.frameTime : gameTime + dt;
-        _ui.EndFrame();
-
-        const bool last = (settings.frames >= 0 && frame + 1 >= settings.frames) || engine::Application::IsQuitRequested();
-        if (last && !settings.screenshotPath.empty()) {
-            if (Screenshot::Capture(_pixelWidth, _pixelHeight, settings.screenshotPath, _screenshotError)) {
-                _screenshotWritten = true;
-            } else {
-                exitCode = 1;
-            }
-        }
-        _window.Swap();
-        ++_frames;
-        _totalMilliseconds += 1000.0 * seconds(start, SDL_GetPerformanceCounter());
-
-        // Hold the target rate when the swap does not (no vsync, or a faster display).
-        const int target = engine::Time::TargetFrameRate();
-        const bool vsyncHolds = _window.HasVsync() && _window.RefreshRate() > 0 &&
-                                static_cast<double>(_window.RefreshRate()) <= target * 1.05;
-        if (target > 0 && !settings.constantFrameTime && !vsyncHolds) {
-            const double budget = 1.0 / static_cast<double>(target);
-            double spent = seconds(start, SDL_GetPerformanceCounter());
-            if (spent + 0.002 < budget) SDL_Delay(static_cast<Uint32>((budget - spent - 0.001) * 1000.0));
-            while ((spent = seconds(start, SDL_GetPerformanceCounter())) < budget) {
-            }
+void GameLoop::EndFrame(bool last)
+{
+    _ui.EndFrame();
+    if (last && !_settings.screenshotPath.empty()) {
+        if (Screenshot::Capture(_pixelWidth, _pixelHeight, _settings.screenshotPath, _screenshotError)) {
+            _screenshotWritten = true;
+        } else {
+            _exitCode = 1;
         }
     }
-    return exitCode;
+    _window.Swap();
+    ++_frames;
+    _totalMilliseconds += 1000.0 * Seconds(_frameStart, SDL_GetPerformanceCounter());
+
+    // Hold the target rate when the swap does not (no vsync, or a faster display).
+    const int target = engine::Time::TargetFrameRate();
+    const bool vsyncHolds = _window.HasVsync() && _window.RefreshRate() > 0 &&
+                            static_cast<double>(_window.RefreshRate()) <= target * 1.05;
+    if (target > 0 && (!_settings.constantFrameTime || _settings.holdRate) && !vsyncHolds) {
+        const double budget = 1.0 / static_cast<double>(target);
+        double spent = Seconds(_frameStart, SDL_GetPerformanceCounter());
+        if (spent + 0.002 < budget) SDL_Delay(static_cast<Uint32>((budget - spent - 0.001) * 1000.0));
+        while ((spent = Seconds(_frameStart, SDL_GetPerformanceCounter())) < budget) {
+        }
+    }
 }
 
 }  // namespace throng::backend

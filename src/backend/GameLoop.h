@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <string>
 
 #include "backend/GameControllers.h"
@@ -20,26 +20,23 @@ class Renderer;
 class UiRenderer;
 class Window;
 
-/// Runs the windowed game: pumps SDL events into the input, ticks the World with the real
-/// frame time (or a constant 1/60 s for screenshots), draws in the World's render phase,
-/// presents with vsync and holds the frame rate at Time::TargetFrameRate when the display
-/// does not. Construct after the World and destroy before it.
+/// The windowed game's frames: pumps SDL events into the input, draws in the World's render
+/// phase, presents with vsync and holds the frame rate at Time::TargetFrameRate when the
+/// display does not. A frame driver (app/FrameDriver.h) calls BeginFrame, ticks the World
+/// and calls EndFrame. Construct after the World and destroy before it.
 class GameLoop {
 public:
     struct Settings {
-        /// Frames to run; -1 until the game quits or the window closes.
-        long long frames = -1;
         /// When set, the last frame is written here as a PNG.
         std::string screenshotPath;
-        /// Tick with a constant 1/60 s instead of the measured time (repeatable pictures).
+        /// The driver ticks a constant frame time (repeatable pictures and runs): the rate is
+        /// then not held, frames run as fast as they can, unless holdRate.
         bool constantFrameTime = false;
-        /// The constant frame time, seconds (1/120 plays a 120 Hz display's frames).
-        double frameTime = 1.0 / 60.0;
+        /// With a constant frame time, still hold the target frame rate (a traced or recorded
+        /// run played by a person).
+        bool holdRate = false;
         /// The debug console may be opened (development builds, --dev).
         bool debugConsole = false;
-        /// Called before each tick with the game time of the frame about to run (seconds
-        /// from the first frame): scripted input goes in here.
-        std::function<void(engine::World&, double)> beforeFrame;
     };
 
     GameLoop(Window& window, engine::World& world, Renderer& renderer, UiRenderer& ui, DebugConsoleView& console);
@@ -47,7 +44,7 @@ public:
     GameLoop(const GameLoop&) = delete;
     GameLoop& operator=(const GameLoop&) = delete;
 
-    /// Sets the World's screen size to the window's; done by Run too, and on every resize.
+    /// Sets the World's screen size to the window's; done by Start too, and on every resize.
     void SyncScreenSize();
     /// Scripted input (engine pixels, y up) comes in here and goes the window's own way: a
     /// pointer event or a key becomes the SDL event a mouse or keyboard would send and is
@@ -57,13 +54,21 @@ public:
     /// A scripted pad button or left-stick tilt (-1..1), through the pad's own mapping.
     void SendPadButton(engine::PadButton button, bool down) { _input.InjectPadButton(button, down); }
     void SendStick(float x) { _input.InjectStick(x); }
-    /// Runs until done; returns the exit code (1 when the screenshot could not be written).
-    int Run(const Settings& settings);
-    /// The screenshot was written by the last Run; otherwise why not (empty: none asked for).
+    /// Before the first frame.
+    void Start(const Settings& settings);
+    /// Takes the window's events and starts the UI's frame; false when the game quits.
+    bool BeginFrame();
+    /// Seconds between the starts of the last two frames.
+    double MeasuredFrameTime() const { return _measured; }
+    /// Ends the UI's frame, writes the screenshot on the last, presents and holds the rate.
+    void EndFrame(bool last);
+    /// 1 once the screenshot could not be written.
+    int ExitCode() const { return _exitCode; }
+    /// The screenshot was written since Start; otherwise why not (empty: none asked for).
     bool ScreenshotWritten() const { return _screenshotWritten; }
     const std::string& ScreenshotError() const { return _screenshotError; }
 
-    /// Frames run and their mean CPU time per frame (milliseconds, present included).
+    /// Frames shown and their mean CPU time per frame (milliseconds, present included).
     long long FramesRun() const { return _frames; }
     double MeanFrameMilliseconds() const { return _frames > 0 ? _totalMilliseconds / static_cast<double>(_frames) : 0.0; }
     /// Mean CPU time of the 3D renderer's gather and submission per frame (milliseconds).
@@ -71,9 +76,11 @@ public:
 
 private:
     bool PumpEvents(bool debugConsole);
-    /// One SDL event, from the window or from a script; false when it asks to quit.
-    bool HandleEvent(const SDL_Event& event, bool debugConsole, bool scripted);
+    /// One SDL event, from the window or from a script; false when it asks to quit. A
+    /// scripted pointer event lands at `at` (engine pixels) exactly.
+    bool HandleEvent(const SDL_Event& event, bool debugConsole, bool scripted, const engine::Vector2* at = nullptr);
     void Draw();
+    static double Seconds(std::uint64_t from, std::uint64_t to);
 
     Window& _window;
     engine::World& _world;
@@ -92,6 +99,11 @@ private:
     float _pixelScale = 1.0f;
     bool _screenshotWritten = false;
     std::string _screenshotError;
+    Settings _settings;
+    std::uint64_t _previous = 0;
+    std::uint64_t _frameStart = 0;
+    double _measured = 0.0;
+    int _exitCode = 0;
     long long _frames = 0;
     double _totalMilliseconds = 0.0;
     double _renderMilliseconds = 0.0;

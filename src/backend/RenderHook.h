@@ -10,7 +10,6 @@ namespace throng::backend {
 /// brain and the RenderScene's pre-cull), so every frame is drawn from its final state.
 class RenderHook final : public engine::WorldSystem {
 public:
-    static constexpr int ORDER = 900;
 
     explicit RenderHook(std::function<void()> draw) : _draw(std::move(draw)) {}
     /// Stops drawing (the window is going away while the World lives on).
@@ -20,7 +19,7 @@ public:
     {
         if (_draw) _draw();
     }
-    int Order() const override { return ORDER; }
+    engine::FrameStage Stage() const override { return engine::FrameStage::Draw; }
 
 private:
     std::function<void()> _draw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include <SDL.h>
@@ -7,6 +8,7 @@
 #include "backend/GameControllers.h"
 #include "backend/SdlEventTranslator.h"
 #include "engine/input/InputSource.h"
+#include "engine/math/MathTypes.h"
 
 namespace throng::backend {
 
@@ -32,6 +34,17 @@ public:
     {
         if (_pads != nullptr) _pads->HandleEvent(event);
         _translator.Translate(event, pointerCaptured, keyboardCaptured, _queued);
+    }
+    /// A scripted mouse event, translated as the mouse's but placed at p (engine pixels):
+    /// an SDL event holds whole window points, a script's place need not be one.
+    void HandleEventAt(const SDL_Event& event, bool pointerCaptured, bool keyboardCaptured, engine::Vector2 p)
+    {
+        const std::size_t from = _queued.size();
+        HandleEvent(event, pointerCaptured, keyboardCaptured);
+        for (std::size_t i = from; i < _queued.size(); ++i) {
+            _queued[i].x = p.x;
+            _queued[i].y = p.y;
+        }
     }
     /// Queues the release of everything held.
     void ReleaseAll() { _translator.ReleaseAll(_queued); }

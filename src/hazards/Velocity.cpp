@@ -3,19 +3,25 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
+void MeasuredVelocity::Start() { posOld = Sample(); }
+
+void MeasuredVelocity::FixedUpdate()
+{
+    pos = Sample();
+    _velocity = Combine((pos - posOld) / engine::Time::FixedDeltaTime());
+    posOld = pos;
+}
+
 void Velocity::Reflect(engine::FieldList<Velocity>& f)
 {
     f.Field("velocityMagnitude", &Velocity::velocityMagnitude).Field("velocityRest", &Velocity::velocityRest);
 }
 
-void Velocity::Start() { posOld = GetTransform()->GetPosition(); }
+glm::vec3 Velocity::Sample() const { return GetTransform()->GetPosition(); }
 
-void Velocity::FixedUpdate()
+glm::vec3 Velocity::Combine(const glm::vec3& measured) const
 {
-    const engine::Transform* t = GetTransform();
-    pos = t->GetPosition();
-    _velocity = (pos - posOld) / engine::Time::FixedDeltaTime() * velocityMagnitude + t->TransformDirection(velocityRest);
-    posOld = pos;
+    return measured * velocityMagnitude + GetTransform()->TransformDirection(velocityRest);
 }
 
 THRONG_REGISTER_COMPONENT(Velocity, "Velocity")

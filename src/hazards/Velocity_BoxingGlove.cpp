@@ -1,6 +1,5 @@
 #include "hazards/Velocity_BoxingGlove.h"
 
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 void Velocity_BoxingGlove::Reflect(engine::FieldList<Velocity_BoxingGlove>& f)
@@ -8,17 +7,11 @@ void Velocity_BoxingGlove::Reflect(engine::FieldList<Velocity_BoxingGlove>& f)
     f.Field("velocityRest", &Velocity_BoxingGlove::velocityRest);
 }
 
-void Velocity_BoxingGlove::Start() { posOld = GetTransform()->GetLocalPosition(); }
+glm::vec3 Velocity_BoxingGlove::Sample() const { return GetTransform()->GetLocalPosition(); }
 
-void Velocity_BoxingGlove::FixedUpdate()
+glm::vec3 Velocity_BoxingGlove::Combine(const glm::vec3& measured) const
 {
-    pos = GetTransform()->GetLocalPosition();
-    if (pos.x - posOld.x > 0.0f) {
-        _velocity = (pos - posOld) / engine::Time::FixedDeltaTime() + velocityRest;
-    } else {
-        _velocity = velocityRest;
-    }
-    posOld = pos;
+    return pos.x - posOld.x > 0.0f ? measured + velocityRest : velocityRest;
 }
 
 THRONG_REGISTER_COMPONENT(Velocity_BoxingGlove, "Velocity_BoxingGlove")

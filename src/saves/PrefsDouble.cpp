@@ -2,42 +2,8 @@
 
 #include <charconv>
 #include <system_error>
-#include <utility>
-
-#include "engine/prefs/PreferenceStore.h"
 
 namespace Modules::Saves {
-
-using engine::PreferenceStore;
-
-PrefsDouble::PrefsDouble(std::string key) : _key(std::move(key))
-{
-    double stored = 0.0;
-    if (TryParse(PreferenceStore::Instance().GetString(_key), stored)) Value(stored);
-}
-
-PrefsDouble::PrefsDouble(std::string key, double valueIfNone) : _key(std::move(key))
-{
-    PreferenceStore& store = PreferenceStore::Instance();
-    if (!store.HasKey(_key)) {
-        Value(valueIfNone);
-        return;
-    }
-    // A present but unreadable text keeps 0.0 and stays in the store untouched.
-    double stored = 0.0;
-    if (TryParse(store.GetString(_key), stored)) Value(stored);
-}
-
-void PrefsDouble::Value(double value)
-{
-    _valueCached = value;
-    PreferenceStore& store = PreferenceStore::Instance();
-    store.SetString(_key, ToText(value));
-    store.Save();
-    OnChanged.Invoke(value);
-}
-
-void PrefsDouble::Add(double value) { Value(_valueCached + value); }
 
 std::string PrefsDouble::ToText(double value)
 {

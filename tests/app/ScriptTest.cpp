@@ -166,8 +166,6 @@ TEST(RunOptions, NewFlagsParseAndRefuseOnOneLine)
     EXPECT_EQ(o.record, "r.jsonl");
     EXPECT_EQ(o.until, "fight-end");
     EXPECT_DOUBLE_EQ(o.seconds, 2.5);
-    EXPECT_TRUE(throng::NeedsHeadless(o));
-    EXPECT_FALSE(throng::NeedsHeadless(throng::Options{}));
 
     const std::vector<std::vector<std::string>> bad = {
         {"--script"}, {"--trace", "--headless"}, {"--until", "victory"}, {"--seconds", "-1"}, {"--seconds", "soon"},

@@ -9,6 +9,7 @@
 
 #include "app/SceneFile.h"
 #include "app/Script.h"
+#include "app/WindowPresenter.h"
 #include "backend/DebugConsoleView.h"
 #include "backend/GameLoop.h"
 #include "backend/Renderer.h"
@@ -99,16 +100,31 @@ protected:
     }
 
 
-    Picture Run(long long frames, bool debugConsole = false)
+    // Runs frames of 1/fps s with the game's frame driver, calling before before each tick.
+    int Drive(long long frames, int fps, const std::function<void(engine::World&, double)>& before,
+              bool debugConsole = false, const std::string& screenshot = {})
     {
         GameLoop::Settings s;
-        s.frames = frames;
         s.debugConsole = debugConsole;
-        s.screenshotPath = shot;
+        s.screenshotPath = screenshot;
         s.constantFrameTime = true;
-        s.beforeFrame = beforeFrame;
+        throng::FrameDriver driver(*world);
+        if (before) {
+            driver.AddBeforeFrame([this, &before](double time) {
+                before(*world, time);
+                return true;
+            });
+        }
+        throng::FrameDriver::Settings f;
+        f.frames = frames;
+        f.framesPerSecond = fps;
+        return throng::DriveWindow(driver, *loop, s, f);
+    }
+
+    Picture Run(long long frames, bool debugConsole = false)
+    {
         std::filesystem::remove(shot);
-        EXPECT_EQ(loop->Run(s), 0);
+        EXPECT_EQ(Drive(frames, 60, beforeFrame, debugConsole, shot), 0);
         return Load(shot);
     }
 
@@ -252,15 +268,16 @@ TEST_F(OffscreenWindow, AScriptedPressOnTheOpenConsoleStaysOutOfTheGame)
         beforeFrame = [&player](engine::World& w, double t) { player->BeforeFrame(w, t); };
         Run(1, true);
     };
-    step(R"({"t":0,"pointer":"down","x":135,"y":96})");  // on the console (its upper part)
+    // Script points are the 1080x1920 screen's: a quarter of them in this 270x480 window.
+    step(R"({"t":0,"pointer":"down","x":540,"y":384})");  // on the console (its upper part)
     EXPECT_FALSE(input.GetPointer());
     step(R"({"t":0,"pointer":"up"})");
-    step(R"({"t":0,"pointer":"down","x":135,"y":432})");  // below it, on the game
+    step(R"({"t":0,"pointer":"down","x":540,"y":1728})");  // below it, on the game
     EXPECT_TRUE(input.GetPointer());
-    EXPECT_NEAR(input.PointerPosition().x, 135.0f, 1.0f);
-    EXPECT_NEAR(input.PointerPosition().y, 480.0f - 432.0f, 1.0f);
-    step(R"({"t":0,"pointer":"move","x":150})");
-    EXPECT_NEAR(input.PointerPosition().x, 150.0f, 1.0f);
+    EXPECT_FLOAT_EQ(input.PointerPosition().x, 135.0f);
+    EXPECT_FLOAT_EQ(input.PointerPosition().y, 480.0f - 432.0f);
+    step(R"({"t":0,"pointer":"move","x":601})");  // between two window points
+    EXPECT_FLOAT_EQ(input.PointerPosition().x, 150.25f);
     step(R"({"t":0,"pointer":"up"})");
     EXPECT_FALSE(input.GetPointer());
 
@@ -294,11 +311,12 @@ struct Advance {
 TEST_F(OffscreenWindow, ARunAdvancesInEvenStepsAt120And60FramesASecond)
 {
     struct Case {
-        double frameTime;
+        int fps;
         bool interpolation;
     };
-    for (const Case c : {Case{1.0 / 120.0, true}, Case{1.0 / 60.0, true}, Case{1.0 / 60.0, false}}) {
-        SCOPED_TRACE(testing::Message() << 1.0 / c.frameTime << " fps, interpolation " << c.interpolation);
+    for (const Case c : {Case{120, true}, Case{60, true}, Case{60, false}}) {
+        const double frameTime = 1.0 / c.fps;
+        SCOPED_TRACE(testing::Message() << c.fps << " fps, interpolation " << c.interpolation);
         loop.reset();
         world.reset();
         world = std::make_unique<engine::World>(1);
@@ -311,14 +329,10 @@ TEST_F(OffscreenWindow, ARunAdvancesInEvenStepsAt120And60FramesASecond)
         Advance advance;
         glm::vec2 last(0.0f);
         float lastMember = 0.0f;
-        GameLoop::Settings s;
-        s.constantFrameTime = true;
-        s.frameTime = c.frameTime;
-        s.frames = static_cast<long long>(std::lround(3.2 / c.frameTime));
-        s.beforeFrame = [&](engine::World& w, double time) {
+        const auto before = [&](engine::World& w, double time) {
             engine::RenderScene& scene = w.GetOrAddSystem<engine::RenderScene>();
             // The press on the start screen starts the run; held, it keeps it going.
-            if (std::abs(time - 0.5) < 0.5 * c.frameTime) w.GetInput().PushPointerDown(135.0f, 100.0f);
+            if (std::abs(time - 0.5) < 0.5 * frameTime) w.GetInput().PushPointerDown(135.0f, 100.0f);
             auto* leader = engine::FindObjectOfType<PlayerSystem>();
             if (leader == nullptr) return;
             scene.Track(*leader->GetTransform());
@@ -340,7 +354,7 @@ TEST_F(OffscreenWindow, ARunAdvancesInEvenStepsAt120And60FramesASecond)
             last = now;
             lastMember = memberZ;
         };
-        ASSERT_EQ(loop->Run(s), 0);
+        ASSERT_EQ(Drive(std::lround(3.2 / frameTime), c.fps, before), 0);
 
         for (const std::vector<float>* steps : {&advance.leader, &advance.camera}) {
             ASSERT_GT(steps->size(), 50u);

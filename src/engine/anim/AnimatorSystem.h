@@ -12,9 +12,8 @@ class Animator;
 /// brain (Order 100). Animators register themselves while enabled.
 class AnimatorSystem final : public WorldSystem {
 public:
-    static constexpr int ORDER = 100;
 
-    int Order() const override { return ORDER; }
+    FrameStage Stage() const override { return FrameStage::Animation; }
     void OnLateFrame(float deltaTime) override;
 
     void Register(Animator* animator);

@@ -58,7 +58,7 @@ public:
     static std::string LoadFailure();
 
     void OnEndOfFrame() override;
-    int Order() const override { return 1000; }
+    FrameStage Stage() const override { return FrameStage::SceneSwitch; }
 
 private:
     struct Request {

@@ -10,6 +10,58 @@
 
 namespace engine {
 
+/// Owns one subscription to an Event and removes it when it goes (destroyed, reset or
+/// assigned over). Movable, not copyable. Either side may go first: an event that is
+/// destroyed before its subscriptions leaves them inert, so a subscriber that outlives a
+/// scene's objects (or a static event that outlives its subscribers) is safe both ways.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    Subscription(Subscription&& other) noexcept
+        : _link(std::move(other._link)), _handle(std::exchange(other._handle, 0))
+    {
+    }
+    Subscription& operator=(Subscription&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            _link = std::move(other._link);
+            _handle = std::exchange(other._handle, 0);
+        }
+        return *this;
+    }
+    ~Subscription() { Reset(); }
+
+    /// Removes the subscription now, if its event still exists.
+    void Reset()
+    {
+        if (const std::shared_ptr<Link> link = _link.lock()) link->remove(link->event, _handle);
+        _link.reset();
+        _handle = 0;
+    }
+
+    /// True while the subscription is held and its event still exists.
+    bool Active() const { return !_link.expired(); }
+
+private:
+    template <typename...>
+    friend class Event;
+
+    // One per event, shared with its subscriptions: the event's address and how to remove
+    // a handle from it. It goes with the event, which expires every weak reference to it.
+    struct Link {
+        void* event = nullptr;
+        void (*remove)(void* event, std::uint64_t handle) = nullptr;
+    };
+
+    Subscription(const std::shared_ptr<Link>& link, std::uint64_t handle) : _link(link), _handle(handle) {}
+
+    std::weak_ptr<Link> _link;
+    std::uint64_t _handle = 0;
+};
+
 /// Multicast event. Handlers run in subscription order. Subscribing during an invocation
 /// takes effect from the next invocation; unsubscribing takes effect at once (a handler
 /// removed by an earlier handler of the same invocation is not called).
@@ -41,6 +93,22 @@ public:
         e->call = std::move(fn);
         _entries.push_back(std::move(e));
         return _nextHandle;
+    }
+
+    /// Subscribes obj->fn or a free callable for as long as the returned Subscription lives.
+    template <class T, class F>
+    [[nodiscard]] Subscription Subscribe(T* obj, F fn)
+    {
+        return Subscribe([obj, fn](Args... a) { (obj->*fn)(a...); });
+    }
+    [[nodiscard]] Subscription Subscribe(std::function<void(Args...)> fn)
+    {
+        if (!_link) {
+            _link = std::make_shared<Subscription::Link>();
+            _link->event = this;
+            _link->remove = [](void* event, std::uint64_t handle) { static_cast<Event*>(event)->Remove(handle); };
+        }
+        return Subscription(_link, Add(std::move(fn)));
     }
 
     void Remove(Handle handle)
@@ -134,6 +202,7 @@ private:
     }
 
     std::vector<std::unique_ptr<Entry>> _entries;
+    std::shared_ptr<Subscription::Link> _link;
     Handle _nextHandle = 0;
     int _depth = 0;
     std::size_t _dead = 0;

@@ -475,7 +475,7 @@ void World::AddSystem(std::unique_ptr<WorldSystem> system)
 {
     _systems.push_back(std::move(system));
     std::stable_sort(_systems.begin(), _systems.end(),
-                     [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
+                     [](const auto& a, const auto& b) { return a->Stage() < b->Stage(); });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/FrameStage.h"
+
 namespace engine {
 
 /// An engine service ticked by the World at fixed points of the frame (physics, animation,
@@ -15,14 +17,14 @@ public:
     virtual void OnFixedStepBegin() {}
     /// At the end of each fixed step, after its contacts and fixed-step routines.
     virtual void OnFixedStepEnd() {}
-    /// After LateUpdate, in ascending Order() (animators, then the camera brain).
+    /// After LateUpdate, stage by stage (animators, then the camera brain).
     virtual void OnLateFrame(float /*deltaTime*/) {}
     /// Drawing; only the backend's renderer does anything here.
     virtual void OnRender() {}
     /// After deferred destroys (scene loads switch in here).
     virtual void OnEndOfFrame() {}
-    /// Smaller runs first.
-    virtual int Order() const { return 0; }
+    /// Where this system runs among the others in each of the hooks above.
+    virtual FrameStage Stage() const { return FrameStage::Simulation; }
 };
 
 }  // namespace engine

@@ -1,10 +1,6 @@
 #include "engine/physics/CharacterJoint.h"
 
-#include <btBulletDynamicsCommon.h>
-
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -19,31 +15,14 @@ void CharacterJoint::Reflect(FieldList<CharacterJoint>& f)
         .Field("twistLimit", &CharacterJoint::twistLimit);
 }
 
-CharacterJoint::CharacterJoint() = default;
+CharacterJoint::CharacterJoint() : PhysicsComponent(Kind::Joint) {}
 
-CharacterJoint::~CharacterJoint()
-{
-    if (_system != nullptr) _system->Leave(*this);
-}
+CharacterJoint::~CharacterJoint() { LeavePhysics(); }
 
-void CharacterJoint::OnEnable()
+bool CharacterJoint::IsConnected() const
 {
-    World* world = World::Current();
-    if (world == nullptr) {
-        Log::Error("CharacterJoint: no World; '" + GetName() + "' stays unconnected");
-        return;
-    }
-    world->GetOrAddSystem<PhysicsSystem>().RequestJoin(*this);
-}
-
-void CharacterJoint::OnDisable()
-{
-    if (_system != nullptr) _system->Leave(*this);
-}
-
-void CharacterJoint::OnDestroyRequested()
-{
-    if (_system != nullptr) _system->Leave(*this);
+    const JointRecord* r = PhysicsWorld::RecordOf(*this);
+    return r != nullptr && r->constraint != nullptr;
 }
 
 }  // namespace engine

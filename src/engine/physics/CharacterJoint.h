@@ -1,17 +1,12 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/MathTypes.h"
-
-class btConeTwistConstraint;
+#include "engine/physics/PhysicsComponent.h"
 
 namespace engine {
 
-class PhysicsSystem;
 class Rigidbody;
 
 /// A ball joint with a cone and a twist limit between the Rigidbody on this object and
@@ -22,7 +17,7 @@ class Rigidbody;
 /// degrees away from that axis and twist up to `twistLimit` degrees about it. The joint
 /// connects once both bodies are in the physics world, and lets go while either is out
 /// (disabled, deactivated, destroyed) or the joint itself is disabled.
-class CharacterJoint final : public Component {
+class CharacterJoint final : public PhysicsComponent {
     THRONG_COMPONENT(CharacterJoint)
 public:
     CharacterJoint();
@@ -36,17 +31,7 @@ public:
     float twistLimit = 30.0f;
 
     /// True while the Bullet constraint is in the world.
-    bool IsConnected() const { return _constraint != nullptr; }
-
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroyRequested() override;
-
-private:
-    friend class PhysicsSystem;
-    PhysicsSystem* _system = nullptr;
-    std::unique_ptr<btConeTwistConstraint> _constraint;
-    bool _listed = false;  // in the system's joint list
+    bool IsConnected() const;
 };
 
 }  // namespace engine

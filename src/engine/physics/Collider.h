@@ -1,19 +1,15 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
-#include "engine/core/Component.h"
 #include "engine/math/MathTypes.h"
 #include "engine/physics/Bounds.h"
+#include "engine/physics/PhysicsComponent.h"
 
 class btCollisionShape;
-class btRigidBody;
-class btCollisionObject;
 
 namespace engine {
 
-class PhysicsSystem;
 class Rigidbody;
 
 /// Base of the physics shapes. A collider belongs to the nearest Rigidbody on its object or
@@ -23,7 +19,7 @@ class Rigidbody;
 /// OnTriggerEnter/OnTriggerExit instead of OnCollisionEnter; rays never hit triggers.
 /// Disabling it, switching its object off or destroying it takes it out of the physics
 /// world at once, with no exit callbacks.
-class Collider : public Component {
+class Collider : public PhysicsComponent {
 public:
     ~Collider() override;
 
@@ -40,15 +36,10 @@ public:
     /// The rigidbody this collider moves with, or nullptr for a static collider.
     Rigidbody* GetAttachedRigidbody() const;
     /// True while the collider takes part in contacts and queries.
-    bool IsInPhysicsWorld() const { return _slot >= 0; }
+    bool IsInPhysicsWorld() const { return Link().slot >= 0; }
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroyRequested() override;
     void OnLayerChanged() override;
 
-protected:
-    Collider();
     /// Identifies a shape: colliders whose keys are equal share one Bullet shape.
     struct ShapeKey {
         int kind = 0;
@@ -59,6 +50,9 @@ protected:
     virtual ShapeKey KeyOf(const Vector3& scale) const = 0;
     /// The shape of `key` (made by this collider's KeyOf), centred on its local origin.
     virtual std::unique_ptr<btCollisionShape> CreateShape(const ShapeKey& key) const = 0;
+
+protected:
+    Collider();
     /// World bounds of the shape under the object's local-to-world matrix.
     virtual Bounds ComputeBounds(const Matrix4x4& localToWorld, const Vector3& lossyScale) const = 0;
     /// Subclasses call this after a change of their dimensions.
@@ -66,27 +60,6 @@ protected:
 
     Vector3 _center{0.0f};
     bool _isTrigger = false;
-
-private:
-    friend class PhysicsSystem;
-
-    PhysicsSystem* _system = nullptr;
-    Rigidbody* _body = nullptr;                 // owner while attached to a rigidbody
-    std::shared_ptr<btCollisionShape> _shape;   // built at _shapeScale, shared with equal colliders
-    std::unique_ptr<btRigidBody> _object;       // own object: static, kinematic or a body's trigger
-    std::unique_ptr<btCollisionObject> _rayCopy; // static solid colliders: copy in the ray world
-    Vector3 _shapeScale{1.0f};
-    Vector3 _offsetPosition{0.0f};              // pose relative to the owner body
-    Quaternion _offsetRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    std::uint32_t _syncedVersion = 0;
-    std::uint32_t _gen = 0;
-    int _slot = -1;
-    int _listIndex = -1;                        // index in the system's static list
-    int _layer = 0;                             // layer the world filters were built for
-    bool _pending = false;
-    bool _kinematic = false;                    // a static collider that has been moved
-    bool _shapeDirty = false;
-    bool _countedMoving = false;                // counted in the system's moving layers
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/core/Log.h"
 
@@ -21,6 +23,132 @@ bool SetPairBit(std::array<std::uint32_t, PhysicsLayers::LAYER_COUNT>& rows, int
 }
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < PhysicsLayers::LAYER_COUNT; }
+
+// The asset as written: up to 32 names (index = layer), then pairs of names.
+struct LayerNames {
+    std::array<std::string, PhysicsLayers::LAYER_COUNT> names;
+};
+struct LayerPair {
+    std::string a, b;
+    bool read = false;  // false when the entry was refused
+};
+}  // namespace
+
+template <> struct FieldCodec<LayerNames> {
+    static bool Read(const nlohmann::json& j, LayerNames& v, LoadContext& ctx)
+    {
+        if (!j.is_array() || j.size() > PhysicsLayers::LAYER_COUNT) {
+            return ctx.Expected("an array of at most 32 layer names", j);
+        }
+        bool ok = true;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope si(ctx, i);
+            if (!j[i].is_string()) {
+                ok = ctx.Expected("a layer name", j[i]) && ok;
+                continue;
+            }
+            v.names[i] = j[i].get<std::string>();
+            for (std::size_t k = 0; k < i && !v.names[i].empty(); ++k) {
+                if (v.names[k] == v.names[i]) ok = ctx.Fail("layer name \"" + v.names[i] + "\" is used twice") && ok;
+            }
+        }
+        return ok;
+    }
+    static nlohmann::json Write(const LayerNames& v, SaveContext&)
+    {
+        std::size_t n = v.names.size();
+        while (n > 0 && v.names[n - 1].empty()) --n;
+        return std::vector<std::string>(v.names.begin(), v.names.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+};
+
+template <> struct FieldCodec<LayerPair> {
+    static bool Read(const nlohmann::json& j, LayerPair& v, LoadContext& ctx)
+    {
+        if (!j.is_array() || j.size() != 2 || !j[0].is_string() || !j[1].is_string()) {
+            return ctx.Expected("a pair of layer names", j);
+        }
+        v.a = j[0].get<std::string>();
+        v.b = j[1].get<std::string>();
+        v.read = true;
+        return true;
+    }
+    static nlohmann::json Write(const LayerPair& v, SaveContext&) { return {v.a, v.b}; }
+};
+
+template <> struct FieldCodec<std::vector<LayerPair>> {
+    static bool Read(const nlohmann::json& j, std::vector<LayerPair>& v, LoadContext& ctx)
+    {
+        if (!j.is_array()) return ctx.Expected("an array of [layer, layer] pairs", j);
+        v.assign(j.size(), LayerPair{});
+        bool ok = true;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope si(ctx, i);
+            ok = FieldCodec<LayerPair>::Read(j[i], v[i], ctx) && ok;
+        }
+        return ok;
+    }
+    static nlohmann::json Write(const std::vector<LayerPair>& v, SaveContext& ctx)
+    {
+        nlohmann::json a = nlohmann::json::array();
+        for (const LayerPair& p : v) a.push_back(FieldCodec<LayerPair>::Write(p, ctx));
+        return a;
+    }
+};
+
+namespace {
+
+struct LayersFile {
+    LayerNames layers;
+    std::vector<LayerPair> ignore;
+    std::vector<LayerPair> soft;
+    static void Reflect(FieldList<LayersFile>& f)
+    {
+        f.Field("layers", &LayersFile::layers).Field("ignore", &LayersFile::ignore).Field("soft", &LayersFile::soft);
+    }
+};
+
+const TypeInfo& LayersFileType()
+{
+    static const TypeInfo type = [] {
+        TypeInfo t;
+        t.name = "physics layers";
+        FieldList<LayersFile> fields;
+        LayersFile::Reflect(fields);
+        t.fields = std::move(fields.Fields());
+        return t;
+    }();
+    return type;
+}
+
+int IndexOf(const std::array<std::string, PhysicsLayers::LAYER_COUNT>& names, const std::string& name)
+{
+    for (int i = 0; i < PhysicsLayers::LAYER_COUNT; ++i) {
+        if (!name.empty() && names[static_cast<std::size_t>(i)] == name) return i;
+    }
+    return -1;
+}
+
+// Sets the cells the pairs under `key` name; an unknown name is refused at its pair.
+bool SetPairs(const char* key, const std::vector<LayerPair>& pairs,
+              const std::array<std::string, PhysicsLayers::LAYER_COUNT>& names,
+              std::array<std::uint32_t, PhysicsLayers::LAYER_COUNT>& cells, bool set, LoadContext& ctx)
+{
+    LoadContext::Scope s(ctx, key);
+    bool ok = true;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (!pairs[i].read) continue;
+        LoadContext::Scope si(ctx, i);
+        const int a = IndexOf(names, pairs[i].a);
+        const int b = IndexOf(names, pairs[i].b);
+        if (a < 0 || b < 0) {
+            ok = ctx.Fail("unknown layer \"" + (a < 0 ? pairs[i].a : pairs[i].b) + "\"") && ok;
+            continue;
+        }
+        SetPairBit(cells, a, b, set);
+    }
+    return ok;
+}
 }  // namespace
 
 PhysicsLayers::PhysicsLayers() { ResetToDefaults(); }
@@ -51,74 +179,19 @@ void PhysicsLayers::ResetToDefaults()
 bool PhysicsLayers::Load(const nlohmann::json& j, LoadContext& ctx)
 {
     if (!j.is_object()) return ctx.Expected("an object with \"layers\" and \"ignore\"", j);
-    std::array<std::string, LAYER_COUNT> names;
+    LayersFile file;
+    bool ok = LayersFileType().ReadFields(&file, j, ctx);
+    if (!j.contains("layers")) {
+        LoadContext::Scope s(ctx, "layers");
+        ok = ctx.Fail("missing") && ok;
+    }
     std::array<std::uint32_t, LAYER_COUNT> masks;
     masks.fill(0xFFFFFFFFu);
     std::array<std::uint32_t, LAYER_COUNT> soft{};
-    bool ok = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() != "layers" && it.key() != "ignore" && it.key() != "soft") {
-            LoadContext::Scope s(ctx, it.key());
-            ok = ctx.Fail("unknown key \"" + it.key() + "\"") && ok;
-        }
-    }
-    {
-        LoadContext::Scope s(ctx, "layers");
-        const auto found = j.find("layers");
-        if (found == j.end()) {
-            ok = ctx.Fail("missing") && ok;
-        } else if (!found->is_array() || found->size() > LAYER_COUNT) {
-            ok = ctx.Expected("an array of at most 32 layer names", *found) && ok;
-        } else {
-            for (std::size_t i = 0; i < found->size(); ++i) {
-                LoadContext::Scope si(ctx, i);
-                const auto& n = (*found)[i];
-                if (!n.is_string()) {
-                    ok = ctx.Expected("a layer name", n) && ok;
-                    continue;
-                }
-                names[i] = n.get<std::string>();
-                for (std::size_t k = 0; k < i && !names[i].empty(); ++k) {
-                    if (names[k] == names[i]) ok = ctx.Fail("layer name \"" + names[i] + "\" is used twice") && ok;
-                }
-            }
-        }
-    }
-    auto indexOf = [&](const std::string& name) {
-        for (int i = 0; i < LAYER_COUNT; ++i) {
-            if (!name.empty() && names[static_cast<std::size_t>(i)] == name) return i;
-        }
-        return -1;
-    };
-    // Both lists hold [layer, layer] pairs; each names the cells it sets in `cells`.
-    auto readPairs = [&](const char* key, std::array<std::uint32_t, LAYER_COUNT>& cells, bool set) {
-        const auto found = j.find(key);
-        if (found == j.end()) return;
-        LoadContext::Scope s(ctx, key);
-        if (!found->is_array()) {
-            ok = ctx.Expected("an array of [layer, layer] pairs", *found) && ok;
-            return;
-        }
-        for (std::size_t i = 0; i < found->size(); ++i) {
-            LoadContext::Scope si(ctx, i);
-            const auto& pair = (*found)[i];
-            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
-                ok = ctx.Expected("a pair of layer names", pair) && ok;
-                continue;
-            }
-            const int a = indexOf(pair[0].get<std::string>());
-            const int b = indexOf(pair[1].get<std::string>());
-            if (a < 0 || b < 0) {
-                ok = ctx.Fail("unknown layer \"" + pair[a < 0 ? 0 : 1].get<std::string>() + "\"") && ok;
-                continue;
-            }
-            SetPairBit(cells, a, b, set);
-        }
-    };
-    readPairs("ignore", masks, false);
-    readPairs("soft", soft, true);
+    ok = SetPairs("ignore", file.ignore, file.layers.names, masks, false, ctx) && ok;
+    ok = SetPairs("soft", file.soft, file.layers.names, soft, true, ctx) && ok;
     if (!ok) return false;
-    _names = std::move(names);
+    _names = std::move(file.layers.names);
     _masks = masks;
     _soft = soft;
     ++_version;

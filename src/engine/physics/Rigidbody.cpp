@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include <btBulletDynamicsCommon.h>
-
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
-#include "engine/physics/BulletConvert.h"
-#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
-
-namespace {
-constexpr float MIN_MASS = 1e-4f;
-}
 
 void Rigidbody::Reflect(FieldList<Rigidbody>& fields)
 {
@@ -28,7 +18,7 @@ void Rigidbody::Reflect(FieldList<Rigidbody>& fields)
         .Field("freezeRotation", &Rigidbody::_freezeRotation);
 }
 
-Rigidbody::Rigidbody() { ClearSeparationLane(); }
+Rigidbody::Rigidbody() : PhysicsComponent(Kind::Body) { ClearSeparationLane(); }
 
 void Rigidbody::ClearSeparationLane()
 {
@@ -36,72 +26,20 @@ void Rigidbody::ClearSeparationLane()
     _laneMax = std::numeric_limits<float>::infinity();
 }
 
-Rigidbody::~Rigidbody()
-{
-    if (_system != nullptr && (_inWorld || _pending)) _system->Leave(*this);
-}
-
-void Rigidbody::OnEnable()
-{
-    World* world = World::Current();
-    if (world == nullptr) {
-        Log::Error("Rigidbody: no World; '" + GetName() + "' stays out of physics");
-        return;
-    }
-    world->GetOrAddSystem<PhysicsSystem>().RequestJoin(*this);
-}
-
-void Rigidbody::OnDisable()
-{
-    if (_system != nullptr) _system->Leave(*this);
-}
-
-void Rigidbody::OnDestroyRequested()
-{
-    if (_system != nullptr) _system->Leave(*this);
-}
-
-// Flags, mass and rotation freeze of the Bullet body from the component's settings.
-void Rigidbody::ApplyFlags()
-{
-    btRigidBody* b = _body.get();
-    int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
-    if (_isKinematic) {
-        b->setMassProps(0.0f, btVector3(0, 0, 0));
-        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        b->setCollisionFlags(flags);
-        b->setLinearVelocity(btVector3(0, 0, 0));
-        b->setAngularVelocity(btVector3(0, 0, 0));
-        b->forceActivationState(DISABLE_DEACTIVATION);
-    } else {
-        const float mass = std::max(_mass, MIN_MASS);
-        btVector3 inertia(0, 0, 0);
-        if (_solids.empty()) {
-            inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a ball of radius 0.5
-        } else {
-            b->getCollisionShape()->calculateLocalInertia(mass, inertia);
-        }
-        b->setMassProps(mass, inertia);
-        b->setCollisionFlags(flags);
-        if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
-    }
-    b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    b->setDamping(0.0f, 0.0f);  // drag is applied by the system before each step
-    b->setAngularFactor(_freezeRotation ? 0.0f : 1.0f);
-    if (_freezeRotation) b->setAngularVelocity(btVector3(0, 0, 0));
-    b->updateInertiaTensor();
-}
+Rigidbody::~Rigidbody() { LeavePhysics(); }
 
 void Rigidbody::SetMass(float mass)
 {
     _mass = std::max(mass, MIN_MASS);
-    if (_inWorld && !_isKinematic) {
+    BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    if (r != nullptr && !_isKinematic) {
+        btRigidBody* b = r->body.get();
         btVector3 inertia(0.1f * _mass, 0.1f * _mass, 0.1f * _mass);
-        if (!_solids.empty()) _body->getCollisionShape()->calculateLocalInertia(_mass, inertia);
-        _body->setMassProps(_mass, inertia);
-        _body->updateInertiaTensor();
+        if (!r->solids.empty()) b->getCollisionShape()->calculateLocalInertia(_mass, inertia);
+        b->setMassProps(_mass, inertia);
+        b->updateInertiaTensor();
         // setMassProps scales the gravity force; keep the acceleration.
-        _body->setGravity(_useGravity ? ToBt(_system->GetGravity()) : btVector3(0, 0, 0));
+        b->setGravity(_useGravity ? ToBt(Link().world->GetGravity()) : btVector3(0, 0, 0));
     }
 }
 
@@ -112,9 +50,9 @@ void Rigidbody::SetAngularDrag(float drag) { _angularDrag = std::max(drag, 0.0f)
 void Rigidbody::SetUseGravity(bool use)
 {
     _useGravity = use;
-    if (_inWorld) {
-        _body->setGravity(use && !_isKinematic ? ToBt(_system->GetGravity()) : btVector3(0, 0, 0));
-        if (!_isKinematic) _body->activate(true);
+    if (BodyRecord* r = PhysicsWorld::RecordOf(*this)) {
+        r->body->setGravity(use && !_isKinematic ? ToBt(Link().world->GetGravity()) : btVector3(0, 0, 0));
+        if (!_isKinematic) r->body->activate(true);
     }
 }
 
@@ -122,74 +60,65 @@ void Rigidbody::SetKinematic(bool kinematic)
 {
     if (_isKinematic == kinematic) return;
     _isKinematic = kinematic;
-    if (_inWorld) _system->RebuildBody(*this);
+    if (BodyRecord* r = PhysicsWorld::RecordOf(*this)) Link().world->RebuildBody(*r);
 }
 
 void Rigidbody::SetFreezeRotation(bool freeze)
 {
     const bool changed = _freezeRotation != freeze;
     _freezeRotation = freeze;
+    BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    if (r == nullptr) return;
     // Whether the shape may sit off the body's origin depends on it.
-    if (_inWorld && changed && _solids.size() == 1) _system->RebuildBody(*this);
-    if (_inWorld) {
-        _body->setAngularFactor(freeze ? 0.0f : 1.0f);
-        if (freeze) _body->setAngularVelocity(btVector3(0, 0, 0));
-        _body->activate(true);
-    }
+    if (changed && r->solids.size() == 1) Link().world->RebuildBody(*r);
+    r->body->setAngularFactor(freeze ? 0.0f : 1.0f);
+    if (freeze) r->body->setAngularVelocity(btVector3(0, 0, 0));
+    r->body->activate(true);
 }
 
-btTransform Rigidbody::BodyPose(const btTransform& objectPose) const
+Vector3 Rigidbody::GetVelocity() const
 {
-    if (!_offsetShape) return objectPose;
-    btTransform pose = objectPose;
-    pose.setOrigin(objectPose * ToBt(_shapeOffset));
-    return pose;
+    const BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    return r != nullptr ? FromBt(r->body->getLinearVelocity()) : _carried.velocity;
 }
-
-btTransform Rigidbody::ObjectPose() const
-{
-    const btTransform& pose = _body->getWorldTransform();
-    if (!_offsetShape) return pose;
-    btTransform object = pose;
-    object.setOrigin(pose.getOrigin() - pose.getBasis() * ToBt(_shapeOffset));
-    return object;
-}
-
-Vector3 Rigidbody::GetVelocity() const { return _inWorld ? FromBt(_body->getLinearVelocity()) : _velocity; }
 
 void Rigidbody::SetVelocity(const Vector3& velocity)
 {
     if (_isKinematic) return;
-    _velocity = velocity;
-    if (!_inWorld) return;
-    _body->setLinearVelocity(ToBt(velocity));
-    _body->activate(true);
+    _carried.velocity = velocity;
+    BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    if (r == nullptr) return;
+    r->body->setLinearVelocity(ToBt(velocity));
+    r->body->activate(true);
 }
 
 Vector3 Rigidbody::GetAngularVelocity() const
 {
-    return _inWorld ? FromBt(_body->getAngularVelocity()) : _angularVelocity;
+    const BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    return r != nullptr ? FromBt(r->body->getAngularVelocity()) : _carried.angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& velocity)
 {
     if (_isKinematic) return;
     // A frozen body keeps still even when told to spin.
-    _angularVelocity = _freezeRotation ? Vector3(0.0f) : velocity;
-    if (!_inWorld) return;
-    _body->setAngularVelocity(ToBt(_angularVelocity));
-    _body->activate(true);
+    _carried.angularVelocity = _freezeRotation ? Vector3(0.0f) : velocity;
+    BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    if (r == nullptr) return;
+    r->body->setAngularVelocity(ToBt(_carried.angularVelocity));
+    r->body->activate(true);
 }
 
 Vector3 Rigidbody::GetPosition() const
 {
-    return _inWorld ? FromBt(ObjectPose().getOrigin()) : GetTransform()->GetPosition();
+    const BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    return r != nullptr ? FromBt(r->ObjectPose().getOrigin()) : GetTransform()->GetPosition();
 }
 
 void Rigidbody::SetPosition(const Vector3& position)
 {
-    if (_inWorld) {
-        _system->Teleport(*this, position, GetRotation());
+    if (BodyRecord* r = PhysicsWorld::RecordOf(*this)) {
+        Link().world->Teleport(*r, position, GetRotation());
     } else {
         GetTransform()->SetPosition(position);
     }
@@ -197,13 +126,15 @@ void Rigidbody::SetPosition(const Vector3& position)
 
 Quaternion Rigidbody::GetRotation() const
 {
-    return _inWorld ? FromBt(_body->getWorldTransform().getRotation()) : GetTransform()->GetRotation();  // the offset never rotates
+    const BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    // The shape offset never rotates the body.
+    return r != nullptr ? FromBt(r->body->getWorldTransform().getRotation()) : GetTransform()->GetRotation();
 }
 
 void Rigidbody::SetRotation(const Quaternion& rotation)
 {
-    if (_inWorld) {
-        _system->Teleport(*this, GetPosition(), rotation);
+    if (BodyRecord* r = PhysicsWorld::RecordOf(*this)) {
+        Link().world->Teleport(*r, GetPosition(), rotation);
     } else {
         GetTransform()->SetRotation(rotation);
     }
@@ -211,7 +142,8 @@ void Rigidbody::SetRotation(const Quaternion& rotation)
 
 void Rigidbody::MovePosition(const Vector3& position)
 {
-    if (!_inWorld) {
+    BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    if (r == nullptr) {
         GetTransform()->SetPosition(position);
         return;
     }
@@ -219,13 +151,14 @@ void Rigidbody::MovePosition(const Vector3& position)
         SetPosition(position);
         return;
     }
-    _movePosition = position;
-    _hasMovePosition = true;
+    r->movePosition = position;
+    r->hasMovePosition = true;
 }
 
 void Rigidbody::MoveRotation(const Quaternion& rotation)
 {
-    if (!_inWorld) {
+    BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    if (r == nullptr) {
         GetTransform()->SetRotation(rotation);
         return;
     }
@@ -233,23 +166,25 @@ void Rigidbody::MoveRotation(const Quaternion& rotation)
         SetRotation(rotation);
         return;
     }
-    _moveRotation = glm::normalize(rotation);
-    _hasMoveRotation = true;
+    r->moveRotation = glm::normalize(rotation);
+    r->hasMoveRotation = true;
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode)
 {
     if (_isKinematic) return;
-    if (!_inWorld) {
+    BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    if (r == nullptr) {
         // The instant modes change the kept velocity; a body about to join (made or enabled
         // this frame) takes the continuous ones into its first step.
-        if (mode == ForceMode::Impulse) _velocity += force / std::max(_mass, MIN_MASS);
-        if (mode == ForceMode::VelocityChange) _velocity += force;
-        if (_pending && mode == ForceMode::Force) _pendingForce += force;
-        if (_pending && mode == ForceMode::Acceleration) _pendingForce += force * std::max(_mass, MIN_MASS);
+        const bool pending = Link().pending;
+        if (mode == ForceMode::Impulse) _carried.velocity += force / std::max(_mass, MIN_MASS);
+        if (mode == ForceMode::VelocityChange) _carried.velocity += force;
+        if (pending && mode == ForceMode::Force) _carried.force += force;
+        if (pending && mode == ForceMode::Acceleration) _carried.force += force * std::max(_mass, MIN_MASS);
         return;
     }
-    btRigidBody* b = _body.get();
+    btRigidBody* b = r->body.get();
     switch (mode) {
     case ForceMode::Force: b->applyCentralForce(ToBt(force)); break;
     case ForceMode::Acceleration: b->applyCentralForce(ToBt(force * std::max(_mass, MIN_MASS))); break;
@@ -262,12 +197,13 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode)
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode)
 {
     if (_isKinematic || _freezeRotation) return;
-    if (!_inWorld) {
-        if (mode == ForceMode::VelocityChange) _angularVelocity += torque;
-        if (_pending && mode == ForceMode::Force) _pendingTorque += torque;
+    BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    if (r == nullptr) {
+        if (mode == ForceMode::VelocityChange) _carried.angularVelocity += torque;
+        if (Link().pending && mode == ForceMode::Force) _carried.torque += torque;
         return;
     }
-    btRigidBody* b = _body.get();
+    btRigidBody* b = r->body.get();
     const btVector3 t = ToBt(torque);
     switch (mode) {
     case ForceMode::Force: b->applyTorque(t); break;
@@ -285,18 +221,24 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode)
 
 void Rigidbody::Sleep()
 {
-    if (!_inWorld || _isKinematic) return;
-    _body->setLinearVelocity(btVector3(0, 0, 0));
-    _body->setAngularVelocity(btVector3(0, 0, 0));
-    _body->setActivationState(ISLAND_SLEEPING);
+    BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    if (r == nullptr || _isKinematic) return;
+    r->body->setLinearVelocity(btVector3(0, 0, 0));
+    r->body->setAngularVelocity(btVector3(0, 0, 0));
+    r->body->setActivationState(ISLAND_SLEEPING);
 }
 
 void Rigidbody::WakeUp()
 {
-    if (_inWorld && !_isKinematic) _body->activate(true);
+    BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    if (r != nullptr && !_isKinematic) r->body->activate(true);
 }
 
-bool Rigidbody::IsSleeping() const { return _inWorld && _body->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::IsSleeping() const
+{
+    const BodyRecord* r = PhysicsWorld::RecordOf(*this);
+    return r != nullptr && r->body->getActivationState() == ISLAND_SLEEPING;
+}
 
 }  // namespace engine
 

@@ -1,31 +1,18 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/core/Component.h"
 #include "engine/math/MathTypes.h"
 #include "engine/physics/ForceMode.h"
-
-class btRigidBody;
-class btTransform;
-class btCompoundShape;
-class btCollisionShape;
+#include "engine/physics/PhysicsComponent.h"
 
 namespace engine {
-
-class Collider;
-class PhysicsSystem;
-class Transform;
 
 /// A simulated body. The colliders on its object and on its children (down to the next
 /// Rigidbody) form its shape; the body's origin is the object's origin. Every physics step
 /// writes a dynamic body's pose into its Transform; moving the Transform from code teleports
 /// the body. Contacts of its colliders are reported to the colliders' objects and to this
 /// object. SI units: kg, units/s, radians/s.
-class Rigidbody final : public Component {
+class Rigidbody final : public PhysicsComponent {
     THRONG_COMPONENT(Rigidbody)
 public:
     Rigidbody();
@@ -84,22 +71,26 @@ public:
     void WakeUp();
     bool IsSleeping() const;
     /// True while the body is simulated (enabled, object active, not destroyed).
-    bool IsInPhysicsWorld() const { return _inWorld; }
+    bool IsInPhysicsWorld() const { return Link().slot >= 0; }
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroyRequested() override;
+    /// Bodies' masses never go below this (kg).
+    static constexpr float MIN_MASS = 1e-4f;
+    /// The crowd separation's lane (see SetSeparationLane); infinite without one.
+    float GetSeparationLaneMin() const { return _laneMin; }
+    float GetSeparationLaneMax() const { return _laneMax; }
+
+    /// Engine-internal: what the body carries while it is out of the physics world (the
+    /// velocities it was given or had, forces added before it joined). The physics takes it
+    /// when the body joins and fills it when the body leaves.
+    struct Carried {
+        Vector3 velocity{0.0f};
+        Vector3 angularVelocity{0.0f};
+        Vector3 force{0.0f};
+        Vector3 torque{0.0f};
+    };
+    Carried& CarriedState() { return _carried; }
 
 private:
-    friend class PhysicsSystem;
-    friend class Collider;
-
-    void ApplyFlags();
-    /// The Bullet body's pose for the object's pose, and back: they differ by the shape
-    /// offset of a body that carries its one collider off its origin.
-    btTransform BodyPose(const btTransform& objectPose) const;
-    btTransform ObjectPose() const;
-
     float _mass = 1.0f;
     float _drag = 0.0f;
     float _angularDrag = 0.05f;
@@ -108,37 +99,7 @@ private:
     bool _freezeRotation = false;
     float _laneMin;
     float _laneMax;
-
-    PhysicsSystem* _system = nullptr;
-    Transform* _transform = nullptr;    // cached while in the world
-    std::unique_ptr<btRigidBody> _body;
-    std::unique_ptr<btCompoundShape> _compound;
-    std::unique_ptr<btCollisionShape> _empty;
-    std::vector<Collider*> _solids;     // in compound child order
-    std::vector<Collider*> _triggers;   // own objects that follow the body
-    Vector3 _velocity{0.0f};            // kept while out of the world
-    Vector3 _angularVelocity{0.0f};
-    Vector3 _lossyScale{1.0f};
-    Vector3 _stepVelocity{0.0f};        // velocity going into the last step
-    Vector3 _pendingForce{0.0f};        // added before it joined, for its first step
-    Vector3 _pendingTorque{0.0f};
-    Vector3 _movePosition{0.0f};
-    Quaternion _moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    std::uint32_t _syncedVersion = 0;
-    int _id = 0;
-    int _listIndex = -1;
-    bool _inWorld = false;
-    bool _added = false;        // its btRigidBody is in the Bullet world
-    bool _pending = false;
-    bool _shapeDirty = false;
-    bool _hasMovePosition = false;
-    bool _hasMoveRotation = false;
-    bool _childColliders = false;     // some of its colliders sit on other objects
-    // A body with rotation frozen and one solid collider off its origin (a crowd member's box
-    // on a child, raised to its middle) is placed at the collider's centre instead of
-    // carrying a compound shape: a compound costs twice as much in every contact.
-    bool _offsetShape = false;
-    Vector3 _shapeOffset{0.0f};       // in the object's frame
+    Carried _carried;
 };
 
 }  // namespace engine

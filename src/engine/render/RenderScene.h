@@ -36,14 +36,13 @@ class TrailRenderer;
 /// outside the fixed steps is drawn as it is. The simulation never reads these poses.
 class RenderScene final : public WorldSystem {
 public:
-    static constexpr int ORDER = 300;
 
     /// The current World's scene, created on first use; nullptr without a World.
     static RenderScene* Current();
     /// The current World's scene if it exists already.
     static RenderScene* Find();
 
-    int Order() const override { return ORDER; }
+    FrameStage Stage() const override { return FrameStage::RenderScene; }
     /// Simulates particles and trails, then applies the stop actions of finished effects.
     void OnLateFrame(float deltaTime) override;
     /// Raises every enabled camera's OnPreCull before the backend draws.

@@ -76,7 +76,7 @@ public:
 
     void OnFrameStart(float deltaTime) override;
     /// Before the animators and the camera brain.
-    int Order() const override { return -1000; }
+    FrameStage Stage() const override { return FrameStage::UIEvents; }
 
 private:
     void Press(const Vector2& position);

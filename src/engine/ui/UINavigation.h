@@ -74,7 +74,7 @@ public:
 
     void OnFrameStart(float deltaTime) override;
     /// After the pointer's routing, so a tap and a key in one frame act in that order.
-    int Order() const override { return -900; }
+    FrameStage Stage() const override { return FrameStage::UINavigation; }
 
 private:
     std::vector<Selectable*> _candidates;

@@ -12,13 +12,12 @@ class VirtualCamera;
 /// the animators (Order 200) and before particles, trails and drawing.
 class VirtualCameraSystem final : public WorldSystem {
 public:
-    static constexpr int ORDER = 200;
 
     /// The current World's system, created on first use; nullptr without a World.
     static VirtualCameraSystem* Current();
     static VirtualCameraSystem* Find();
 
-    int Order() const override { return ORDER; }
+    FrameStage Stage() const override { return FrameStage::Camera; }
     void OnLateFrame(float deltaTime) override;
 
     /// Highest priority among the enabled virtual cameras; ties go to the one enabled last.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/WindowPresenter.h"
 #include "backend/DebugConsoleView.h"
 #include "backend/GameLoop.h"
 #include "backend/Renderer.h"
@@ -129,13 +130,15 @@ TEST(WindowFrames, DoNotAllocateOnceSettled)
         loop.SyncScreenSize();
         BuildScene();
         GameLoop::Settings run;
-        run.frames = 90;
         run.constantFrameTime = true;
-        ASSERT_EQ(loop.Run(run), 0);  // settle: buffers grow to their size, animators start
+        throng::FrameDriver driver(world);
+        throng::FrameDriver::Settings frames;
+        frames.frames = 90;
+        ASSERT_EQ(throng::DriveWindow(driver, loop, run, frames), 0);  // settle: buffers grow, animators start
         EXPECT_EQ(renderer.LastStats().characters, 60);
         const long long before = counting_new::allocations.load();
         ASSERT_GT(before, 0);  // the counting hook is live
-        ASSERT_EQ(loop.Run(run), 0);
+        ASSERT_EQ(throng::DriveWindow(driver, loop, run, frames), 0);
         EXPECT_EQ(counting_new::allocations.load() - before, 0);
     }
 }

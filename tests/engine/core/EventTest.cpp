@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,4 +79,83 @@ TEST(Event, RemovingAnUnknownSubscriptionChangesNothing)
     e.Remove(&x, &Listener::B);
     e.Invoke(3);
     EXPECT_EQ(log, (std::vector<std::string>{"x.A3"}));
+}
+
+TEST(Subscription, RemovesItsOwnEntryWhenItGoesAndKeepsTheOthersInOrder)
+{
+    std::vector<std::string> log;
+    Listener x{&log, "x"}, y{&log, "y"}, z{&log, "z"};
+    Event<int> e;
+    engine::Subscription a = e.Subscribe(&x, &Listener::A);
+    auto b = std::make_unique<engine::Subscription>(e.Subscribe(&y, &Listener::A));
+    engine::Subscription c = e.Subscribe(&z, &Listener::B);
+    e.Add(&y, &Listener::A);  // a hand-made entry of the same member is not the subscription's
+    e.Invoke(1);
+    b.reset();
+    e.Invoke(2);
+    c.Reset();
+    e.Invoke(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"x.A1", "y.A1", "z.B1", "y.A1", "x.A2", "z.B2", "y.A2", "x.A3",
+                                             "y.A3"}));
+    EXPECT_TRUE(a.Active());
+    EXPECT_FALSE(c.Active());
+}
+
+TEST(Subscription, MovingHandsOverAndAssigningOverRemovesTheOld)
+{
+    Event<> e;
+    std::string log;
+    engine::Subscription first = e.Subscribe([&] { log += '1'; });
+    engine::Subscription moved = std::move(first);
+    first.Reset();  // the moved-from handle owns nothing
+    e.Invoke();
+    moved = e.Subscribe([&] { log += '2'; });
+    e.Invoke();
+    {
+        engine::Subscription scoped = std::move(moved);
+    }
+    e.Invoke();
+    EXPECT_EQ(log, "12");
+    EXPECT_FALSE(e.HasSubscribers());
+}
+
+TEST(Subscription, EitherSideMayGoFirst)
+{
+    int calls = 0;
+    engine::Subscription outlives;
+    {
+        Event<> e;  // the event's owner goes before the subscriber (a scene unloads)
+        outlives = e.Subscribe([&] { ++calls; });
+        e.Invoke();
+        EXPECT_TRUE(outlives.Active());
+    }
+    EXPECT_FALSE(outlives.Active());
+    outlives.Reset();  // touches nothing that is gone (the sanitizer build checks)
+
+    Event<> e;
+    {
+        engine::Subscription gone = e.Subscribe([&] { ++calls; });
+    }
+    e.Invoke();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(e.HasSubscribers());
+}
+
+TEST(Subscription, DroppedByAnEarlierHandlerOfTheSameInvocation)
+{
+    Event<> e;
+    std::string log;
+    engine::Subscription later;
+    engine::Subscription last;
+    engine::Subscription first = e.Subscribe([&] {
+        log += 'f';
+        later.Reset();
+        last.Reset();
+    });
+    later = e.Subscribe([&] { log += 'l'; });
+    last = e.Subscribe([&] { log += 's'; });
+    e.Invoke();
+    e.Invoke();
+    EXPECT_EQ(log, "ff");
+    EXPECT_EQ(e.Count(), 1u);
 }

@@ -177,6 +177,9 @@ TEST(PhysicsLayersAsset, BrokenTablesAreRefusedWithThePlaceOfTheError)
         {R"({"layers": ["A", "B"], "ignore": [["A", "C"]]})", "/ignore/0"},
         {R"({"layers": ["A"], "ignore": [["A"]]})", "/ignore/0"},
         {R"({"layers": ["A"], "colours": 1})", "/colours"},
+        {R"({"ignore": []})", "/layers"},
+        {R"({"layers": ["A"], "soft": [["A", "B"]]})", "/soft/0"},
+        {R"({"layers": ["A"], "soft": {"A": "A"}})", "/soft"},
     };
     PhysicsLayers& layers = PhysicsLayers::Instance();
     const int dead = layers.NameToLayer("Dead");

@@ -1,0 +1,65 @@
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+// The crowd separation: dynamic bodies of soft layer pairs are kept apart in the ground plane
+// by SoftContactSolver instead of Bullet contacts. The solver sees only SoftContactSolver::Body
+// entries; members that a crowd solver moves without Bullet bodies would be gathered into
+// it here beside the Bullet ones, and written back from it here.
+
+namespace engine {
+
+using namespace physics_internal;
+
+// Before the step, so that Bullet's contacts with the road, walls and hazards in the same
+// step act on what the separation asks for.
+void PhysicsWorld::SeparateSoftBodies(float dt)
+{
+    _soft.Clear();
+    _softBodies.clear();
+    for (BodyRecord* r : _bodies) {
+        const Rigidbody& rb = *r->rigidbody;
+        if (rb.IsKinematic() || !r->added || r->solids.empty()) continue;
+        btRigidBody* b = r->body.get();
+        const auto group = static_cast<std::uint32_t>(b->getBroadphaseHandle()->m_collisionFilterGroup);
+        const std::uint32_t partners = SoftPartners(_bt->filter.soft, group);
+        if (partners == 0) continue;
+        btVector3 lo, hi;
+        b->getCollisionShape()->getAabb(b->getWorldTransform(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        SoftContactSolver::Body body;
+        body.center = FromBt((lo + hi) * 0.5f);
+        body.velocity = FromBt(b->getLinearVelocity());
+        body.radius = 0.5f * (half.x() + half.z());
+        body.halfHeight = half.y();
+        body.inverseMass = b->getInvMass();
+        body.group = group;
+        body.softMask = partners;
+        body.laneMin = rb.GetSeparationLaneMin();
+        body.laneMax = rb.GetSeparationLaneMax();
+        _soft.Add(body);
+        _softBodies.push_back({b, body.center});
+    }
+    if (_softBodies.size() < 2) return;
+    _soft.Solve(dt);
+    const std::vector<SoftContactSolver::Body>& solved = _soft.Bodies();
+    for (std::size_t i = 0; i < solved.size(); ++i) {
+        const SoftContactSolver::Body& s = solved[i];
+        if (!s.moved && !s.changed) continue;
+        btRigidBody* b = _softBodies[i].body;
+        if (s.moved) {
+            // The solver moved the shape's centre; the body's origin takes the same displacement.
+            btTransform pose = b->getWorldTransform();
+            pose.setOrigin(pose.getOrigin() + ToBt(s.center - _softBodies[i].start));
+            b->setWorldTransform(pose);
+            b->setInterpolationWorldTransform(pose);
+        }
+        if (s.changed) {
+            const btVector3 v = b->getLinearVelocity();
+            b->setLinearVelocity(btVector3(s.velocity.x, v.y(), s.velocity.z));
+        }
+        b->activate(true);
+    }
+}
+
+}  // namespace engine
