@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/anim/SharedPoses.h"
 #include "engine/core/WorldSystem.h"
 
 namespace engine {
@@ -9,7 +10,8 @@ namespace engine {
 class Animator;
 
 /// Evaluates every enabled Animator once per frame, after LateUpdate and before the camera
-/// brain (Order 100). Animators register themselves while enabled.
+/// brain (Order 100). Animators register themselves while enabled. Those with detail by
+/// distance are posed by their distance from the main camera (where it was last frame).
 class AnimatorSystem final : public WorldSystem {
 public:
 
@@ -21,8 +23,13 @@ public:
     /// Enabled animators, in no particular order.
     const std::vector<Animator*>& Animators() const { return _animators; }
 
+    /// The poses far animators share.
+    const SharedPoses& Shared() const { return _shared; }
+
 private:
     std::vector<Animator*> _animators;
+    SharedPoses _shared;
+    std::size_t _frame = 0;
 };
 
 }  // namespace engine
