@@ -164,8 +164,11 @@ void BM_GateBurst(benchmark::State& state)
         state.counters["mean_frame_ms"] = total / 50.0;
         state.counters["members"] = Live();
         state.counters["lost"] = lost;
-        if (lost > 0) state.SkipWithError((std::to_string(lost) + " members lost").c_str());
         GameManager::PlayersGame.clear();
+        if (lost > 0) {
+            state.SkipWithError((std::to_string(lost) + " members lost").c_str());
+            break;  // timing may not resume after an error
+        }
         state.ResumeTiming();
     }
 }

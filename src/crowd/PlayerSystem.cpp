@@ -32,6 +32,9 @@ constexpr float MEMBER_AREA = 0.135f;
 // A crowd up to this much longer than its road is wide still gathers around the leader, as
 // the authored levels' crowds (tens of members) always have.
 constexpr float PULL_BACK_SLACK = 3.0f;
+// Road area per second by which the crowd's pulled-back shape follows its size: a gate that
+// doubles a big crowd must not move its pull point tens of units back at once.
+constexpr float PULL_AREA_RATE = 15.0f;
 }  // namespace
 
 engine::Event<> PlayerSystem::OnFight;
@@ -84,6 +87,8 @@ glm::vec3 PlayerSystem::_movementVector()
 
 void PlayerSystem::FixedUpdate()
 {
+    const float area = static_cast<float>(GameManager::PlayersGame.size()) * MEMBER_AREA;
+    _pullArea = Mathf::MoveTowards(_pullArea, area, PULL_AREA_RATE * engine::Time::FixedDeltaTime());
     if (_state == State::Move) {
         Steering();
     } else if (_state == State::Bezier) {
@@ -186,7 +191,7 @@ void PlayerSystem::Steering()
 float PlayerSystem::PullBack(float roadWidth) const
 {
     if (_state != State::Move || roadWidth <= 0.0f) return 0.0f;
-    const float length = static_cast<float>(GameManager::PlayersGame.size()) * MEMBER_AREA / roadWidth;
+    const float length = _pullArea / roadWidth;
     return std::max(0.0f, 0.5f * (length - roadWidth) - PULL_BACK_SLACK);
 }
 

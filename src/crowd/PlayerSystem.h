@@ -111,5 +111,6 @@ private:
     float _txBezierTop = 0.0f;
     bool _subscribed = false;
     std::vector<engine::Ref<Player>> _pool;
-    bool _poolListed = false;  // pooled members may still be on the death and fight lists
+    bool _poolListed = false;
+    float _pullArea = 0.0f;  // road area of the crowd, following its size at a limited rate  // pooled members may still be on the death and fight lists
 };
