@@ -3,6 +3,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldList.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"

@@ -1,6 +1,7 @@
 #include "app/LoadErrorScreen.h"
 
 #include "engine/app/Application.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"

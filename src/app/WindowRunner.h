@@ -8,9 +8,8 @@ namespace throng {
 bool HasWindowFrontEnd();
 
 /// Runs the game in a window as the options say (size, scene, frames, screenshot, script,
-/// trace, record, replay, until, seconds, the bot); returns
-/// the process exit code. Without a display it says so in one line, pointing to --headless,
-/// and returns 1.
+/// trace, record, replay, until, seconds, the bot); returns the process exit code. Without
+/// a display it says so in one line, pointing to --headless, and returns 1.
 int RunWindow(const Options& options);
 
 }  // namespace throng

@@ -65,7 +65,10 @@ void GameLoop::SyncScreenSize()
     _window.GetDrawableSize(_pixelWidth, _pixelHeight);
     _pixelScale = static_cast<float>(_pixelWidth) / static_cast<float>(ww);
     _input.SetSizes(ww, wh, _pixelWidth, _pixelHeight);
-    _world.GetInput().SetScreenSize(_pixelWidth, _pixelHeight);
+    if (!_world.GetInput().SetScreenSize(_pixelWidth, _pixelHeight)) {
+        engine::Log::Error("InputSystem::SetScreenSize: refused " + std::to_string(_pixelWidth) + "x" +
+                           std::to_string(_pixelHeight) + ", both sides must be at least 1 pixel");
+    }
 }
 
 bool GameLoop::PumpEvents(bool debugConsole)

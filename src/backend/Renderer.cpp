@@ -64,12 +64,13 @@ glm::mat4 DrawnCameraMatrix(engine::RenderScene& scene, const engine::Camera& ca
 }  // namespace
 
 // Grows a stream buffer to hold bytes and orphans the old storage, so the driver never
-// waits for last frame's draws before we write this frame's data.
-void Renderer::StreamBuffer(GLenum target, GLuint buffer, std::size_t& capacity, std::size_t bytes)
+// waits for last frame's draws before we write this frame's data; then writes it.
+void Renderer::StreamData(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes)
 {
-    glBindBuffer(target, buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     if (bytes > capacity) capacity = std::max(bytes, capacity + capacity / 2);
-    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
 Renderer::Renderer() = default;
@@ -465,8 +466,7 @@ void Renderer::DrawParticles()
 {
     const auto& particles = _batcher.Particles();
     if (particles.empty()) return;
-    StreamBuffer(GL_ARRAY_BUFFER, _particleBuffer, _particleCapacity, particles.size() * sizeof(ParticleInstance));
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleInstance)), particles.data());
+    StreamData(_particleBuffer, _particleCapacity, particles.data(), particles.size() * sizeof(ParticleInstance));
     _particle.Use();
     SetCommonUniforms(_particle);
     _particle.Set("uCameraRight", _cameraRight);
@@ -511,8 +511,7 @@ void Renderer::DrawTrails(const engine::RenderScene& scene)
         }
     }
     if (_trailVertices.empty()) return;
-    StreamBuffer(GL_ARRAY_BUFFER, _trailBuffer, _trailCapacity, _trailVertices.size() * sizeof(TrailVertex));
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_trailVertices.size() * sizeof(TrailVertex)), _trailVertices.data());
+    StreamData(_trailBuffer, _trailCapacity, _trailVertices.data(), _trailVertices.size() * sizeof(TrailVertex));
     _trail.Use();
     SetCommonUniforms(_trail);
     glBindVertexArray(_trailVao);

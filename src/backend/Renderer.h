@@ -91,9 +91,8 @@ private:
     void DrawParticles();
     void DrawTrails(const engine::RenderScene& scene);
     void DrawTexts(const engine::RenderScene& scene);  // RendererText.cpp
-    /// Grows a stream buffer to hold bytes and orphans the old storage, so the driver never
-    /// waits for last frame's draws before we write this frame's data.
-    static void StreamBuffer(GLenum target, GLuint buffer, std::size_t& capacity, std::size_t bytes);
+    /// Writes this frame's bytes into a stream buffer (an array buffer), grown as needed.
+    static void StreamData(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes);
 
     GlProgram _lit;
     GlProgram _character;

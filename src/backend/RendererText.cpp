@@ -81,8 +81,7 @@ void Renderer::DrawTexts(const engine::RenderScene& scene)
         }
     }
     if (_textVertices.empty()) return;
-    StreamBuffer(GL_ARRAY_BUFFER, _textBuffer, _textCapacity, _textVertices.size() * sizeof(TextVertex));
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_textVertices.size() * sizeof(TextVertex)), _textVertices.data());
+    StreamData(_textBuffer, _textCapacity, _textVertices.data(), _textVertices.size() * sizeof(TextVertex));
     _text.Use();
     SetCommonUniforms(_text);
     _text.Set("uTexel", _fontTexel);

@@ -1,6 +1,7 @@
 #include "camera/CameraController.h"
 
 #include "crowd/PlayerSystem.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"

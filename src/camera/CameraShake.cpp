@@ -2,6 +2,7 @@
 
 #include "camera/CameraController.h"
 #include "camera/VirtualCameraShake.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/vcam/VirtualCamera.h"

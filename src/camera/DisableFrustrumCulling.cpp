@@ -1,5 +1,6 @@
 #include "camera/DisableFrustrumCulling.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/math/Matrix.h"
 #include "engine/render/Camera.h"
 

@@ -1,5 +1,7 @@
 #include "camera/GameCameraSettings.h"
 
+#include "engine/assets/FieldList.h"
+
 bool engine::FieldCodec<CameraPositionState>::Read(const nlohmann::json& j, CameraPositionState& v, LoadContext& ctx)
 {
     if (!j.is_object()) return ctx.Expected("a camera pose object", j);

@@ -1,5 +1,6 @@
 #include "camera/VirtualCameraShake.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/vcam/VirtualCamera.h"

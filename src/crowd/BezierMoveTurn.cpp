@@ -6,6 +6,7 @@
 
 #include "crowd/Bezier.h"
 #include "crowd/RoadTurn.h"
+#include "engine/assets/FieldList.h"
 #include "engine/math/Quat.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "crowd/PitLavaSubject.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 

@@ -1,6 +1,7 @@
 #include "crowd/PitLavaSubject.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 #include "engine/physics/Collider.h"
 
 void PitLavaSubject::Reflect(engine::FieldList<PitLavaSubject>& f)

@@ -5,6 +5,7 @@
 
 #include "crowd/PlayerSystem.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"

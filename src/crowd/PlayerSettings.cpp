@@ -1,5 +1,7 @@
 #include "crowd/PlayerSettings.h"
 
+#include "engine/assets/FieldList.h"
+
 namespace Brisklane {
 
 void PlayerSettings::Reflect(engine::FieldList<PlayerSettings>& f)

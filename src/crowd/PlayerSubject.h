@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "crowd/ISubjects.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"

@@ -7,6 +7,7 @@
 #include "crowd/Player.h"
 #include "crowd/RoadTurn.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/core/Transform.h"

@@ -5,6 +5,7 @@
 #include "crowd/GateSpawn.h"
 #include "crowd/Player.h"
 #include "crowd/PlayerSystem.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"

@@ -1,5 +1,7 @@
 #include "crowd/RoadTurn.h"
 
+#include "engine/assets/FieldList.h"
+
 void RoadTurn::Reflect(engine::FieldList<RoadTurn>& f)
 {
     f.Field("_bezierPoint", &RoadTurn::_bezierPoint)

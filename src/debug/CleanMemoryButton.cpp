@@ -1,6 +1,7 @@
 #include "debug/CleanMemoryButton.h"
 
 #include "engine/app/Diagnostics.h"
+#include "engine/assets/FieldList.h"
 #include "ui/manager/ClickBinding.h"
 
 namespace DebugPanel {

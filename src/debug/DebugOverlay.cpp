@@ -2,6 +2,7 @@
 
 #include "debug/DebugTuningOptions.h"
 #include "engine/app/Application.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
 #include "engine/debugconsole/DebugConsole.h"
 

@@ -1,5 +1,6 @@
 #include "debug/DebugPanelButton.h"
 
+#include "engine/assets/FieldList.h"
 #include "ui/manager/ClickBinding.h"
 
 namespace DebugPanel {

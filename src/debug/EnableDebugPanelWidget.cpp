@@ -1,6 +1,7 @@
 #include "debug/EnableDebugPanelWidget.h"
 
 #include "debug/PanelWidget.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/World.h"
 
 namespace DebugPanel {

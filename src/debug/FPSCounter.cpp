@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Time.h"
 
 namespace DebugPanel {

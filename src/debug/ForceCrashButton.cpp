@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Diagnostics.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
 #include "ui/manager/ClickBinding.h"
 

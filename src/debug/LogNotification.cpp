@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/assets/FieldList.h"
+
 namespace DebugPanel {
 
 void LogNotification::Reflect(engine::FieldList<LogNotification>& f)

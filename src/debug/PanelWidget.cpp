@@ -1,5 +1,6 @@
 #include "debug/PanelWidget.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Transform.h"
 #include "engine/debugconsole/DebugConsole.h"
 #include "engine/prefs/PreferenceStore.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/app/Application.h"
+#include "engine/assets/FieldList.h"
 
 namespace DebugPanel {
 

@@ -1,5 +1,7 @@
 #include "debug/PurchasesInfoController.h"
 
+#include "engine/assets/FieldList.h"
+
 namespace DebugPanel {
 
 void PurchasesInfoController::Reflect(engine::FieldList<PurchasesInfoController>& f)

@@ -1,6 +1,7 @@
 #include "debug/RestartGameDebug.h"
 
 #include "engine/app/Application.h"
+#include "engine/assets/FieldList.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/GameObject.h"
 #include "saves/Saves.h"

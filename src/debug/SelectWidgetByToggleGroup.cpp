@@ -2,6 +2,7 @@
 
 #include "debug/IPanelWidget.h"
 #include "debug/IToggleWidget.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/World.h"
 
 namespace DebugPanel {

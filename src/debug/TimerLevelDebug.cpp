@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/app/Application.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Color.h"

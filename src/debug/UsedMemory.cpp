@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/app/Diagnostics.h"
+#include "engine/assets/FieldList.h"
 
 namespace DebugPanel {
 

@@ -1,5 +1,6 @@
 #include "fight/Fight.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

@@ -8,6 +8,7 @@
 #include "crowd/PlayerSettings.h"
 #include "crowd/PlayerSystem.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "fight/CharacterAnim.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 #include "engine/render/ParticleSystem.h"
 #include "fight/CharacterAnim.h"
 

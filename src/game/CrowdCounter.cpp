@@ -4,6 +4,7 @@
 #include <string>
 
 #include "crowd/Player.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/Transform.h"
 #include "engine/render/TextMesh.h"
 #include "game/GameManager.h"

@@ -1,5 +1,6 @@
 #include "game/GameAssets.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/World.h"
 
 engine::Ref<GameAssets> GameAssets::_instance;

@@ -1,5 +1,6 @@
 #include "game/GameEvents.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/assets/SceneManager.h"
 #include "game/GameManager.h"
 #include "saves/Saves.h"

@@ -4,6 +4,7 @@
 #include "crowd/Player.h"
 #include "crowd/PlayerSystem.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

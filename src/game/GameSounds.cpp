@@ -4,6 +4,7 @@
 
 #include "crowd/Player.h"
 #include "crowd/PlayerSystem.h"
+#include "engine/assets/FieldList.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Vibration.h"
 #include "engine/core/GameObject.h"

@@ -1,5 +1,7 @@
 #include "game/LevelSegments.h"
 
+#include "engine/assets/FieldList.h"
+
 bool engine::FieldCodec<LevelSegment>::Read(const nlohmann::json& j, LevelSegment& v, LoadContext& ctx)
 {
     if (!j.is_object()) return ctx.Expected("a segment object {\"template\", \"length\", \"difficulty\"}", j);

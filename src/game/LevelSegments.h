@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/assets/Prefab.h"
 
 /// One authored chunk of track: its template (road pieces, gates, hazards, groups laid out

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"

@@ -1,5 +1,6 @@
 #include "game/SoundSource.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

@@ -1,6 +1,7 @@
 #include "hazards/BombObstacle.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"

@@ -1,6 +1,7 @@
 #include "hazards/BoxingGloveObstacle.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 
 void BoxingGloveObstacle::Reflect(engine::FieldList<BoxingGloveObstacle>& f)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Transform.h"
 #include "engine/render/TrailRenderer.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 

@@ -1,6 +1,7 @@
 #include "hazards/JumpingSphereObstacle.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 
 void JumpingSphereObstacle::Reflect(engine::FieldList<JumpingSphereObstacle>& f)
 {

@@ -1,6 +1,7 @@
 #include "hazards/PearObstacle.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 
 void PearObstacle::Reflect(engine::FieldList<PearObstacle>& f)
 {

@@ -1,5 +1,6 @@
 #include "hazards/RotatorObstacle.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quat.h"

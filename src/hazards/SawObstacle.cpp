@@ -1,6 +1,7 @@
 #include "hazards/SawObstacle.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 
 void SawObstacle::Reflect(engine::FieldList<SawObstacle>& f)
 {

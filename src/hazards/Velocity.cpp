@@ -1,5 +1,6 @@
 #include "hazards/Velocity.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 

@@ -1,5 +1,6 @@
 #include "hazards/Velocity_BoxingGlove.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Transform.h"
 
 void Velocity_BoxingGlove::Reflect(engine::FieldList<Velocity_BoxingGlove>& f)

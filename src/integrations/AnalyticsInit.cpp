@@ -1,6 +1,7 @@
 #include "integrations/AnalyticsInit.h"
 
 #include "engine/analytics/Analytics.h"
+#include "engine/assets/FieldList.h"
 
 void AnalyticsInit::Reflect(engine::FieldList<AnalyticsInit>&) {}
 

@@ -1,6 +1,7 @@
 #include "prototype/BlinkFX.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 #include "engine/render/Shader.h"
 
 void BlinkFX::Reflect(engine::FieldList<BlinkFX>& f) { f.Field("anim", &BlinkFX::anim).Field("blinkFX", &BlinkFX::blinkFX); }

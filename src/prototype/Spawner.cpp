@@ -1,5 +1,6 @@
 #include "prototype/Spawner.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 

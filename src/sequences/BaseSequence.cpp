@@ -1,5 +1,7 @@
 #include "sequences/BaseSequence.h"
 
+#include "engine/assets/FieldList.h"
+
 void BaseSequence::Reflect(engine::FieldList<BaseSequence>& f) { f.Field("_sequences", &BaseSequence::_sequences); }
 
 void BaseSequence::OnEnable() { _run = StartCoroutine(PlaySequence()); }

@@ -1,5 +1,6 @@
 #include "sequences/DestroySceneObject.h"
 
+#include "engine/assets/FieldList.h"
 #include "sequences/SequenceRegistry.h"
 
 void DestroySceneObject::Reflect(engine::FieldList<DestroySceneObject>& f)

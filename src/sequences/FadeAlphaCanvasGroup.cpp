@@ -1,5 +1,6 @@
 #include "sequences/FadeAlphaCanvasGroup.h"
 
+#include "engine/assets/FieldList.h"
 #include "sequences/FadeAlpha.h"
 #include "sequences/SequenceRegistry.h"
 

@@ -1,5 +1,6 @@
 #include "sequences/FadeAlphaUiImage.h"
 
+#include "engine/assets/FieldList.h"
 #include "sequences/FadeAlpha.h"
 #include "sequences/SequenceRegistry.h"
 

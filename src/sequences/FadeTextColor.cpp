@@ -1,5 +1,6 @@
 #include "sequences/FadeTextColor.h"
 
+#include "engine/assets/FieldList.h"
 #include "sequences/FadeAlpha.h"
 #include "sequences/SequenceRegistry.h"
 

@@ -1,5 +1,7 @@
 #include "sequences/LoadAsyncScene.h"
 
+#include "engine/assets/FieldList.h"
+
 namespace MyUtilites {
 
 engine::Routine LoadAsyncScene::Load()

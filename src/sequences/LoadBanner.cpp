@@ -1,5 +1,6 @@
 #include "sequences/LoadBanner.h"
 
+#include "engine/assets/FieldList.h"
 #include "sequences/SequenceRegistry.h"
 
 void LoadBanner::Reflect(engine::FieldList<LoadBanner>&) {}

@@ -1,5 +1,6 @@
 #include "sequences/LoadSceneAsync.h"
 
+#include "engine/assets/FieldList.h"
 #include "sequences/SequenceRegistry.h"
 
 void LoadSceneAsync::Reflect(engine::FieldList<LoadSceneAsync>& f) { f.Field("_scene", &LoadSceneAsync::_scene); }

@@ -1,5 +1,6 @@
 #include "sequences/OpenPanel.h"
 
+#include "engine/assets/FieldList.h"
 #include "sequences/SequenceRegistry.h"
 #include "ui/manager/UI.h"
 

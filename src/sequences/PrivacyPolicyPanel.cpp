@@ -1,5 +1,6 @@
 #include "sequences/PrivacyPolicyPanel.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
 #include "saves/Saves.h"
 #include "ui/manager/ClickBinding.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldList.h"
 #include "sequences/ISequence.h"
 
 /// The step classes that scene JSON may name in a BaseSequence's list, with their fields.

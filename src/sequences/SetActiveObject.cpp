@@ -1,5 +1,6 @@
 #include "sequences/SetActiveObject.h"
 
+#include "engine/assets/FieldList.h"
 #include "sequences/SequenceRegistry.h"
 
 void SetActiveObject::Reflect(engine::FieldList<SetActiveObject>& f)

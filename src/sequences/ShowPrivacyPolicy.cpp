@@ -1,6 +1,7 @@
 #include "sequences/ShowPrivacyPolicy.h"
 
 #include "engine/analytics/Analytics.h"
+#include "engine/assets/FieldList.h"
 #include "saves/Saves.h"
 #include "sequences/SequenceRegistry.h"
 

@@ -1,5 +1,6 @@
 #include "sequences/UnLoadSceneAsync.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/assets/SceneManager.h"
 #include "sequences/SequenceRegistry.h"
 

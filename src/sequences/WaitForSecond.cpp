@@ -1,5 +1,6 @@
 #include "sequences/WaitForSecond.h"
 
+#include "engine/assets/FieldList.h"
 #include "sequences/SequenceRegistry.h"
 
 void WaitForSecond::Reflect(engine::FieldList<WaitForSecond>& f) { f.Field("_time", &WaitForSecond::_time); }

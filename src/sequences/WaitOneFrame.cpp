@@ -1,5 +1,6 @@
 #include "sequences/WaitOneFrame.h"
 
+#include "engine/assets/FieldList.h"
 #include "sequences/SequenceRegistry.h"
 
 void WaitOneFrame::Reflect(engine::FieldList<WaitOneFrame>&) {}

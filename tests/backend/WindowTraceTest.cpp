@@ -8,6 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "app/Script.h"
@@ -37,6 +41,11 @@ protected:
     // A window of this size can be opened here (offscreen, with an OpenGL 3.3 context).
     static bool WindowOpens(int width, int height, std::string& error)
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The GL driver keeps allocations for the life of the process and unloads the code
+        // that made them: a window is left out of the leak check (the game's run does the same).
+        __lsan::ScopedDisabler driverAllocations;
+#endif
         throng::backend::Window window;
         throng::backend::Window::Settings settings;
         settings.width = width;
@@ -46,7 +55,9 @@ protected:
         return window.Open(settings, error);
     }
 
-    std::string Trace(const std::string& name, bool headless, int width, int height)
+    // Runs the script (or replays a recording) from fresh saves; returns the trace.
+    std::string Trace(const std::string& name, bool headless, int width, int height, const std::string& record = {},
+                      const std::string& replay = {})
     {
         const std::string data = Path(name);
         std::filesystem::create_directories(data);
@@ -58,11 +69,16 @@ protected:
         o.windowWidth = width;
         o.windowHeight = height;
         o.windowGiven = true;
-        o.level = 1;
-        o.seed = 3;
-        o.script = Path("input.jsonl");
+        if (replay.empty()) {
+            o.level = 1;
+            o.seed = 3;
+            o.script = Path("input.jsonl");
+            o.seconds = 5.0;
+        } else {
+            o.replay = replay;
+        }
+        o.record = record;
         o.trace = Path(name + ".jsonl");
-        o.seconds = 5.0;
         engine::LogCapture quiet;
         EXPECT_EQ(throng::Run(o), 0) << name;
         return Read(o.trace);
@@ -73,7 +89,7 @@ protected:
 
 // Both tick whole 1/60 s frames and the window takes the script's 1080x1920 pixels to its
 // own (here half size, with bands above and below), so consent, the start tap and the drag
-// land alike and the traces match byte for byte.
+// land alike and the traces match byte for byte; the window's recording replays alike too.
 TEST_F(WindowTrace, AScriptTracesTheSameHeadlessAndInAWindow)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -97,8 +113,15 @@ TEST_F(WindowTrace, AScriptTracesTheSameHeadlessAndInAWindow)
     std::ofstream(Path("input.jsonl"), std::ios::binary) << script;
 
     const std::string headless = Trace("headless", true, width, height);
-    const std::string windowed = Trace("window", false, width, height);
+    const std::string windowed = Trace("window", false, width, height, Path("recorded.jsonl"));
     EXPECT_EQ(windowed, headless);
+    // What the window recorded is in the script's pixels again, so it replays headless alike.
+    EXPECT_EQ(Trace("replayed", true, width, height, {}, Path("recorded.jsonl")), headless);
+    std::istringstream recorded(Read(Path("recorded.jsonl")));
+    std::string first;
+    ASSERT_TRUE(std::getline(recorded, first));
+    ASSERT_TRUE(std::getline(recorded, first));
+    EXPECT_EQ(first, R"({"t":1,"pointer":"down","x":540,"y":960})");
 
     // The script played: the run started and the drag took the leader off the middle.
     std::istringstream lines(headless);

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/anim/SharedPoses.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"

@@ -1,10 +1,12 @@
 #include "engine/anim/AnimatorController.h"
 
-#include <cfloat>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "engine/assets/Assets.h"
-#include "engine/assets/FieldCodec.h"
+#include "engine/assets/FieldList.h"
+#include "engine/assets/FieldObject.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -149,57 +151,134 @@ int AnimatorController::FindParameter(std::string_view name) const
 }
 
 // ---------------------------------------------------------------------------------------
-// JSON
+// JSON: the file's shape as reflected structs, read by the field codecs; names are then
+// resolved to indices here.
 
 namespace {
 
-bool CheckKeys(const nlohmann::json& obj, std::initializer_list<const char*> allowed, LoadContext& ctx)
-{
-    bool ok = true;
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        bool known = false;
-        for (const char* a : allowed) known = known || it.key() == a;
-        if (!known) {
+struct ParameterJson {
+    static constexpr const char* JSON_WHAT = "a parameter object";
+    static constexpr const char* JSON_PLURAL = "parameters";
+    std::optional<std::string> name;
+    std::string type = "float";
+    std::optional<nlohmann::json> defaultValue;  // a number or a boolean, by type
+    static void Reflect(FieldList<ParameterJson>& f)
+    {
+        f.Field("name", &ParameterJson::name).Field("type", &ParameterJson::type).Field("default", &ParameterJson::defaultValue);
+    }
+};
+
+struct StateJson {
+    static constexpr const char* JSON_WHAT = "a state object";
+    static constexpr const char* JSON_PLURAL = "states";
+    std::optional<std::string> name;
+    std::string motion;
+    std::string clip;
+    float speed = 1.0f;
+    std::string speedParameter;
+    std::optional<bool> loop;
+    static void Reflect(FieldList<StateJson>& f)
+    {
+        f.Field("name", &StateJson::name)
+            .Field("motion", &StateJson::motion)
+            .Field("clip", &StateJson::clip)
+            .Field("speed", &StateJson::speed)
+            .Field("speedParameter", &StateJson::speedParameter)
+            .Field("loop", &StateJson::loop);
+    }
+};
+
+struct ConditionJson {
+    static constexpr const char* JSON_WHAT = "a condition object";
+    static constexpr const char* JSON_PLURAL = "conditions";
+    std::optional<std::string> parameter;
+    std::optional<bool> equals;
+    std::optional<float> greater;
+    std::optional<float> less;
+    static void Reflect(FieldList<ConditionJson>& f)
+    {
+        f.Field("parameter", &ConditionJson::parameter)
+            .Field("equals", &ConditionJson::equals)
+            .Field("greater", &ConditionJson::greater)
+            .Field("less", &ConditionJson::less);
+    }
+};
+
+struct TransitionJson {
+    static constexpr const char* JSON_WHAT = "a transition object";
+    static constexpr const char* JSON_PLURAL = "transitions";
+    std::optional<std::string> from;
+    std::optional<std::string> to;
+    float duration = 0.25f;
+    float offset = 0.0f;
+    std::optional<float> exitTime;
+    FieldEntries<ConditionJson> conditions;
+    bool canTransitionToSelf = false;
+    static void Reflect(FieldList<TransitionJson>& f)
+    {
+        f.Field("from", &TransitionJson::from)
+            .Field("to", &TransitionJson::to)
+            .Field("duration", &TransitionJson::duration)
+            .Field("offset", &TransitionJson::offset)
+            .Field("exitTime", &TransitionJson::exitTime)
+            .Field("conditions", &TransitionJson::conditions)
+            .Field("canTransitionToSelf", &TransitionJson::canTransitionToSelf);
+    }
+};
+
+/// "clips": named clips, each inline or the asset path of a clip file.
+struct ClipTable {
+    std::map<std::string, std::shared_ptr<TransformClip>> clips;
+    std::set<std::string> refused;
+};
+
+}  // namespace
+
+template <> struct FieldCodec<ClipTable> {
+    static bool Read(const nlohmann::json& j, ClipTable& table, LoadContext& ctx)
+    {
+        if (!j.is_object()) return ctx.Expected("an object of named clips", j);
+        bool ok = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
             LoadContext::Scope s(ctx, it.key());
-            std::string list;
-            for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-            ok = ctx.Fail("unknown key \"" + it.key() + "\" (expected " + list + ")");
+            std::shared_ptr<TransformClip> clip;
+            if (it.value().is_string()) {
+                clip = Assets::Load<TransformClip>(it.value().get<std::string>(), ctx);
+            } else {
+                clip = TransformClip::FromJson(it.value(), ctx);
+                if (clip) clip->name = it.key();
+            }
+            if (clip) table.clips[it.key()] = clip;
+            else ok = false, table.refused.insert(it.key());
         }
+        return ok;
     }
-    return ok;
-}
-
-bool ReadNumber(const nlohmann::json& obj, const char* key, float& out, LoadContext& ctx)
-{
-    if (!obj.contains(key)) return true;
-    LoadContext::Scope s(ctx, key);
-    // FieldCodec's reader: finite and within a float, or refused with the value.
-    double d = 0.0;
-    if (!detail::ReadNumber(obj[key], d, -FLT_MAX, FLT_MAX, false, ctx)) return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
-bool ReadBool(const nlohmann::json& obj, const char* key, bool& out, LoadContext& ctx)
-{
-    if (!obj.contains(key)) return true;
-    LoadContext::Scope s(ctx, key);
-    if (!obj[key].is_boolean()) return ctx.Expected("a boolean", obj[key]);
-    out = obj[key].get<bool>();
-    return true;
-}
-
-bool ReadString(const nlohmann::json& obj, const char* key, std::string& out, LoadContext& ctx, bool required)
-{
-    if (!obj.contains(key)) {
-        if (!required) return true;
-        return ctx.Fail(std::string("missing \"") + key + "\"");
+    static nlohmann::json Write(const ClipTable& table, SaveContext&)
+    {
+        nlohmann::json out = nlohmann::json::object();
+        for (const auto& [name, clip] : table.clips) out[name] = Assets::PathOf(clip.get());
+        return out;
     }
-    LoadContext::Scope s(ctx, key);
-    if (!obj[key].is_string()) return ctx.Expected("a string", obj[key]);
-    out = obj[key].get<std::string>();
-    return true;
-}
+};
+
+namespace {
+
+struct ControllerJson {
+    static constexpr const char* JSON_WHAT = "a controller object";
+    FieldEntries<ParameterJson> parameters;
+    ClipTable clips;
+    FieldEntries<StateJson> states;
+    std::optional<nlohmann::json> defaultState;
+    FieldEntries<TransitionJson> transitions;
+    static void Reflect(FieldList<ControllerJson>& f)
+    {
+        f.Field("parameters", &ControllerJson::parameters)
+            .Field("clips", &ControllerJson::clips)
+            .Field("states", &ControllerJson::states)
+            .Field("defaultState", &ControllerJson::defaultState)
+            .Field("transitions", &ControllerJson::transitions);
+    }
+};
 
 // Names that were refused, or found missing, with a line of their own: a later reference to
 // one of them is no second fault, so it adds no line.
@@ -207,56 +286,58 @@ using RefusedNames = std::set<std::string>;  // "" stands for an entry whose nam
 
 bool Refused(const RefusedNames& names, const std::string& name) { return names.count(name) != 0 || names.count("") != 0; }
 
-bool ReadParameters(const nlohmann::json& arr, std::vector<AnimatorParameter>& out, LoadContext& ctx,
-                    RefusedNames& refused)
+// Steps into "<key>/<index>" of the file again, for the checks made after reading.
+struct EntryScope {
+    EntryScope(LoadContext& ctx, const char* key, std::size_t index) : list(ctx, key), entry(ctx, index) {}
+    LoadContext::Scope list;
+    LoadContext::Scope entry;
+};
+
+bool Missing(LoadContext& ctx, const char* key) { return ctx.Fail(std::string("missing \"") + key + "\""); }
+
+bool AddParameters(const FieldEntries<ParameterJson>& list, std::vector<AnimatorParameter>& out, LoadContext& ctx,
+                   RefusedNames& refused)
 {
-    if (!arr.is_array()) return ctx.Expected("an array of parameters", arr);
     bool ok = true;
-    for (std::size_t i = 0; i < arr.size(); ++i) {
-        LoadContext::Scope s(ctx, i);
-        const auto& p = arr[i];
-        if (!p.is_object()) {
-            ok = ctx.Expected("a parameter object", p);
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        EntryScope at(ctx, "parameters", i);
+        const ParameterJson& p = list.items[i];
+        if (!p.name) {
+            // A parameter without a name: any unknown name may be it.
+            if (list.fine[i]) Missing(ctx, "name");
             refused.insert("");
-            continue;
-        }
-        ok = CheckKeys(p, {"name", "type", "default"}, ctx) && ok;
-        std::string name;
-        std::string type = "float";
-        if (!ReadString(p, "name", name, ctx, true)) {
-            refused.insert("");  // a parameter without a name: any unknown name may be it
             ok = false;
             continue;
         }
-        if (!ReadString(p, "type", type, ctx, false)) {
-            refused.insert(name);
+        if (!list.fine[i]) {
+            refused.insert(*p.name);
             ok = false;
             continue;
         }
         AnimatorParameterType t;
-        if (type == "float") t = AnimatorParameterType::Float;
-        else if (type == "bool") t = AnimatorParameterType::Bool;
-        else if (type == "trigger") t = AnimatorParameterType::Trigger;
+        if (p.type == "float") t = AnimatorParameterType::Float;
+        else if (p.type == "bool") t = AnimatorParameterType::Bool;
+        else if (p.type == "trigger") t = AnimatorParameterType::Trigger;
         else {
             LoadContext::Scope st(ctx, "type");
-            ok = ctx.Fail("expected one of float, bool, trigger, got \"" + type + "\"");
-            refused.insert(name);
+            ok = ctx.Fail("expected one of float, bool, trigger, got \"" + p.type + "\"");
+            refused.insert(*p.name);
             continue;
         }
         float def = 0.0f;
-        if (p.contains("default")) {
+        if (p.defaultValue) {
             LoadContext::Scope sd(ctx, "default");
-            const auto& d = p["default"];
+            const auto& d = *p.defaultValue;
             if (t == AnimatorParameterType::Float && d.is_number()) def = d.get<float>();
             else if (t != AnimatorParameterType::Float && d.is_boolean()) def = d.get<bool>() ? 1.0f : 0.0f;
             else {
                 ok = ctx.Expected(t == AnimatorParameterType::Float ? "a number" : "a boolean", d);
-                refused.insert(name);
+                refused.insert(*p.name);
                 continue;
             }
         }
         ErrorSink sink{&ctx};
-        ok = AddParameterTo(out, name, t, def, sink) >= 0 && ok;
+        ok = AddParameterTo(out, *p.name, t, def, sink) >= 0 && ok;
     }
     return ok;
 }
@@ -265,109 +346,75 @@ bool ReadParameters(const nlohmann::json& arr, std::vector<AnimatorParameter>& o
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& json, LoadContext& ctx)
 {
+    ControllerJson file;
     if (!json.is_object()) {
         ctx.Expected("a controller object", json);
         return nullptr;
     }
+    bool ok = FieldCodec<ControllerJson>::Read(json, file, ctx);
     auto c = std::make_shared<AnimatorController>();
-    bool ok = CheckKeys(json, {"parameters", "clips", "states", "defaultState", "transitions"}, ctx);
-    RefusedNames refusedParameters, refusedClips, refusedStates;
+    RefusedNames refusedParameters, refusedStates;
+    RefusedNames& refusedClips = file.clips.refused;
 
-    if (json.contains("parameters")) {
-        LoadContext::Scope s(ctx, "parameters");
-        ok = ReadParameters(json["parameters"], c->_parameters, ctx, refusedParameters) && ok;
-    }
+    ok = AddParameters(file.parameters, c->_parameters, ctx, refusedParameters) && ok;
 
-    std::map<std::string, std::shared_ptr<TransformClip>> clips;
-    if (json.contains("clips")) {
-        LoadContext::Scope s(ctx, "clips");
-        const auto& cj = json["clips"];
-        if (!cj.is_object()) {
-            ok = ctx.Expected("an object of named clips", cj);
-        } else {
-            for (auto it = cj.begin(); it != cj.end(); ++it) {
-                LoadContext::Scope sc(ctx, it.key());
-                std::shared_ptr<TransformClip> clip;
-                if (it.value().is_string()) {
-                    clip = Assets::Load<TransformClip>(it.value().get<std::string>(), ctx);
-                } else {
-                    clip = TransformClip::FromJson(it.value(), ctx);
-                    if (clip) clip->name = it.key();
-                }
-                if (clip) clips[it.key()] = clip;
-                else ok = false, refusedClips.insert(it.key());
-            }
-        }
-    }
-
-    {
+    if (!file.states.present || file.states.items.empty()) {
         LoadContext::Scope s(ctx, "states");
-        if (!json.contains("states") || !json["states"].is_array() || json["states"].empty()) {
+        // A value that is no array was said already.
+        if (!file.states.present || json["states"].is_array()) {
             ok = ctx.Fail("a controller needs a non-empty \"states\" array");
-        } else {
-            const auto& states = json["states"];
-            for (std::size_t i = 0; i < states.size(); ++i) {
-                LoadContext::Scope si(ctx, i);
-                const auto& sj = states[i];
-                if (!sj.is_object()) {
-                    ok = ctx.Expected("a state object", sj);
-                    refusedStates.insert("");  // a state without a name: any unknown name may be it
-                    continue;
-                }
-                ok = CheckKeys(sj, {"name", "motion", "clip", "speed", "speedParameter", "loop"}, ctx) && ok;
-                AnimatorState st;
-                if (!ReadString(sj, "name", st.name, ctx, true)) {
-                    refusedStates.insert("");
-                    ok = false;
-                    continue;
-                }
-                std::string motion;
-                ok = ReadString(sj, "motion", motion, ctx, false) && ok;
-                if (!motion.empty() && !HumanoidPose::ParseMotion(motion, st.motion)) {
-                    LoadContext::Scope sm(ctx, "motion");
-                    ok = ctx.Fail("expected one of Run, Idle, Fight, IdleFight, Dance, Dead, None, got \"" + motion + "\"");
-                }
-                std::string clipName;
-                ok = ReadString(sj, "clip", clipName, ctx, false) && ok;
-                if (!clipName.empty()) {
-                    auto found = clips.find(clipName);
-                    if (found != clips.end()) {
-                        st.clip = found->second;
-                    } else if (refusedClips.count(clipName) != 0) {
-                        ok = false;
-                    } else {
-                        LoadContext::Scope sc(ctx, "clip");
-                        refusedClips.insert(clipName);
-                        ok = ctx.Fail("no clip named \"" + clipName + "\" in \"clips\"");
-                    }
-                }
-                st.loop = st.clip ? st.clip->loop : true;
-                ok = ReadNumber(sj, "speed", st.speed, ctx) && ok;
-                ok = ReadBool(sj, "loop", st.loop, ctx) && ok;
-                std::string speedParam;
-                ok = ReadString(sj, "speedParameter", speedParam, ctx, false) && ok;
-                if (!speedParam.empty()) {
-                    st.speedParameter = c->FindParameter(speedParam);
-                    if (st.speedParameter < 0 ||
-                        c->_parameters[static_cast<std::size_t>(st.speedParameter)].type != AnimatorParameterType::Float) {
-                        LoadContext::Scope sp(ctx, "speedParameter");
-                        ok = ctx.Fail("\"" + speedParam + "\" is not a float parameter");
-                    }
-                }
-                if (c->FindState(st.name) >= 0) {
-                    LoadContext::Scope sn(ctx, "name");
-                    ok = ctx.Fail("state \"" + st.name + "\" is declared twice");
-                    continue;
-                }
-                c->_states.push_back(std::move(st));
-            }
-            if (!c->_states.empty()) c->_defaultState = 0;
         }
     }
+    for (std::size_t i = 0; i < file.states.items.size(); ++i) {
+        EntryScope at(ctx, "states", i);
+        const StateJson& sj = file.states.items[i];
+        if (!sj.name) {
+            if (file.states.fine[i]) Missing(ctx, "name");
+            refusedStates.insert("");  // a state without a name: any unknown name may be it
+            ok = false;
+            continue;
+        }
+        ok = file.states.fine[i] && ok;
+        AnimatorState st;
+        st.name = *sj.name;
+        if (!sj.motion.empty() && !HumanoidPose::ParseMotion(sj.motion, st.motion)) {
+            LoadContext::Scope sm(ctx, "motion");
+            ok = ctx.Fail("expected one of Run, Idle, Fight, IdleFight, Dance, Dead, None, got \"" + sj.motion + "\"");
+        }
+        if (!sj.clip.empty()) {
+            auto found = file.clips.clips.find(sj.clip);
+            if (found != file.clips.clips.end()) {
+                st.clip = found->second;
+            } else if (refusedClips.count(sj.clip) != 0) {
+                ok = false;
+            } else {
+                LoadContext::Scope sc(ctx, "clip");
+                refusedClips.insert(sj.clip);
+                ok = ctx.Fail("no clip named \"" + sj.clip + "\" in \"clips\"");
+            }
+        }
+        st.loop = sj.loop.value_or(st.clip ? st.clip->loop : true);
+        st.speed = sj.speed;
+        if (!sj.speedParameter.empty()) {
+            st.speedParameter = c->FindParameter(sj.speedParameter);
+            if (st.speedParameter < 0 ||
+                c->_parameters[static_cast<std::size_t>(st.speedParameter)].type != AnimatorParameterType::Float) {
+                LoadContext::Scope sp(ctx, "speedParameter");
+                ok = ctx.Fail("\"" + sj.speedParameter + "\" is not a float parameter");
+            }
+        }
+        if (c->FindState(st.name) >= 0) {
+            LoadContext::Scope sn(ctx, "name");
+            ok = ctx.Fail("state \"" + st.name + "\" is declared twice");
+            continue;
+        }
+        c->_states.push_back(std::move(st));
+    }
+    if (!c->_states.empty()) c->_defaultState = 0;
 
-    if (json.contains("defaultState")) {
+    if (file.defaultState) {
         LoadContext::Scope s(ctx, "defaultState");
-        const auto& d = json["defaultState"];
+        const auto& d = *file.defaultState;
         const int index = d.is_string() ? c->FindState(d.get<std::string>()) : -1;
         if (index >= 0) c->_defaultState = index;
         else if (d.is_string() && Refused(refusedStates, d.get<std::string>())) ok = false;
@@ -377,85 +424,85 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
         }
     }
 
-    ok = ctx.ForEachObject(json, "transitions", "transitions", "transition", [&](const nlohmann::json& tj) {
-        bool fine =
-            CheckKeys(tj, {"from", "to", "duration", "offset", "exitTime", "conditions", "canTransitionToSelf"}, ctx);
+    for (std::size_t i = 0; i < file.transitions.items.size(); ++i) {
+        EntryScope at(ctx, "transitions", i);
+        const TransitionJson& tj = file.transitions.items[i];
+        bool fine = file.transitions.fine[i];
+        ok = fine && ok;
+        if (!tj.from || !tj.to) {
+            if (fine) ok = Missing(ctx, tj.from ? "to" : "from");
+            continue;
+        }
+        const std::string& from = *tj.from;
+        const std::string& to = *tj.to;
         AnimatorTransition t;
-        std::string from;
-        std::string to;
-        if (!ReadString(tj, "from", from, ctx, true) || !ReadString(tj, "to", to, ctx, true)) return false;
         t.from = from == "*" ? -1 : c->FindState(from);
         t.to = c->FindState(to);
         if ((from != "*" && t.from < 0 && Refused(refusedStates, from)) || (t.to < 0 && Refused(refusedStates, to))) {
-            return false;
+            ok = false;
+            continue;
         }
         if (from != "*" && t.from < 0) {
             LoadContext::Scope sf(ctx, "from");
             refusedStates.insert(from);
-            return ctx.Fail("no state named \"" + from + "\" (use \"*\" for any state)");
+            ok = ctx.Fail("no state named \"" + from + "\" (use \"*\" for any state)");
+            continue;
         }
         if (t.to < 0) {
             LoadContext::Scope st(ctx, "to");
             refusedStates.insert(to);
-            return ctx.Fail("no state named \"" + to + "\"");
+            ok = ctx.Fail("no state named \"" + to + "\"");
+            continue;
         }
-        fine = ReadNumber(tj, "duration", t.duration, ctx) && fine;
-        fine = ReadNumber(tj, "offset", t.offset, ctx) && fine;
-        fine = ReadBool(tj, "canTransitionToSelf", t.canTransitionToSelf, ctx) && fine;
-        if (tj.contains("exitTime")) {
-            t.hasExitTime = true;
-            fine = ReadNumber(tj, "exitTime", t.exitTime, ctx) && fine;
-        }
-        const bool conditionsRead = ctx.ForEachObject(tj, "conditions", "conditions", "condition", [&](const nlohmann::json& cj) {
-            const bool keysFine = CheckKeys(cj, {"parameter", "equals", "greater", "less"}, ctx);
-            std::string pname;
-            if (!ReadString(cj, "parameter", pname, ctx, true)) return false;
+        t.duration = tj.duration;
+        t.offset = tj.offset;
+        t.canTransitionToSelf = tj.canTransitionToSelf;
+        t.hasExitTime = tj.exitTime.has_value();
+        t.exitTime = tj.exitTime.value_or(t.exitTime);
+        bool conditionsRead = true;
+        for (std::size_t k = 0; k < tj.conditions.items.size(); ++k) {
+            EntryScope ca(ctx, "conditions", k);
+            const ConditionJson& cj = tj.conditions.items[k];
+            // A refused value was said; the condition is left out without a second line.
+            if (!tj.conditions.fine[k] || !cj.parameter) {
+                if (tj.conditions.fine[k]) Missing(ctx, "parameter");
+                conditionsRead = false;
+                continue;
+            }
             AnimatorCondition cond;
-            cond.parameter = c->FindParameter(pname);
-            if (cond.parameter < 0 && Refused(refusedParameters, pname)) return false;
+            cond.parameter = c->FindParameter(*cj.parameter);
             if (cond.parameter < 0) {
-                LoadContext::Scope sp(ctx, "parameter");
-                refusedParameters.insert(pname);
-                return ctx.Fail("no parameter named \"" + pname + "\"");
+                if (!Refused(refusedParameters, *cj.parameter)) {
+                    LoadContext::Scope sp(ctx, "parameter");
+                    refusedParameters.insert(*cj.parameter);
+                    ctx.Fail("no parameter named \"" + *cj.parameter + "\"");
+                }
+                conditionsRead = false;
+                continue;
             }
-            bool read = true;
-            if (cj.contains("equals")) {
-                LoadContext::Scope se(ctx, "equals");
-                if (!cj["equals"].is_boolean()) return ctx.Expected("a boolean", cj["equals"]);
-                cond.mode = cj["equals"].get<bool>() ? AnimatorConditionMode::If : AnimatorConditionMode::IfNot;
-            } else if (cj.contains("greater")) {
-                cond.mode = AnimatorConditionMode::Greater;
-                read = ReadNumber(cj, "greater", cond.threshold, ctx);
-            } else if (cj.contains("less")) {
-                cond.mode = AnimatorConditionMode::Less;
-                read = ReadNumber(cj, "less", cond.threshold, ctx);
-            }
+            if (cj.equals) cond.mode = *cj.equals ? AnimatorConditionMode::If : AnimatorConditionMode::IfNot;
+            else if (cj.greater) cond.mode = AnimatorConditionMode::Greater, cond.threshold = *cj.greater;
+            else if (cj.less) cond.mode = AnimatorConditionMode::Less, cond.threshold = *cj.less;
             const auto type = c->_parameters[static_cast<std::size_t>(cond.parameter)].type;
             if (!ConditionFits(type, cond.mode)) {
-                return ctx.Fail(std::string("a \"") + ModeName(cond.mode) + "\" condition does not fit parameter \"" +
-                                pname + "\"");
+                ctx.Fail(std::string("a \"") + ModeName(cond.mode) + "\" condition does not fit parameter \"" +
+                         *cj.parameter + "\"");
+                conditionsRead = false;
+                continue;
             }
             t.conditions.push_back(cond);
-            return keysFine && read;
-        });
-        fine = conditionsRead && fine;
+        }
+        ok = conditionsRead && ok;
         // A refused condition was said already: its transition is not also "without conditions".
         if (t.conditions.empty() && !t.hasExitTime) {
-            return conditionsRead ? ctx.Fail("a transition needs conditions or an exit time") : false;
+            ok = (conditionsRead && fine ? ctx.Fail("a transition needs conditions or an exit time") : false) && ok;
+            continue;
         }
         c->_transitions.push_back(std::move(t));
-        return fine;
-    }) && ok;
+    }
     return ok ? c : nullptr;
 }
 
-namespace {
-[[maybe_unused]] const bool g_controllerLoader = [] {
-    Assets::RegisterLoader<AnimatorController>([](const nlohmann::json& j, LoadContext& ctx) {
-        return AnimatorController::FromJson(j, ctx);
-    });
-    return true;
-}();
-}  // namespace
+THRONG_REGISTER_LOADER(AnimatorController)
 
 }  // namespace engine

@@ -1,38 +1,41 @@
 #include "engine/anim/TransformClip.h"
 
+#include <algorithm>
+#include <optional>
+#include <span>
+
 #include "engine/assets/Assets.h"
+#include "engine/assets/FieldList.h"
+#include "engine/assets/FieldObject.h"
 
 namespace engine {
 
+template <> struct EnumTraits<CurveInterpolation> {
+    static std::span<const EnumName<CurveInterpolation>> Names()
+    {
+        static constexpr EnumName<CurveInterpolation> NAMES[] = {
+            {CurveInterpolation::Linear, "linear"}, {CurveInterpolation::Smooth, "smooth"}, {CurveInterpolation::Step, "step"}};
+        return NAMES;
+    }
+};
+
+template <> struct EnumTraits<ClipProperty> {
+    static std::span<const EnumName<ClipProperty>> Names()
+    {
+        static constexpr EnumName<ClipProperty> NAMES[] = {
+            {ClipProperty::Position, "position"}, {ClipProperty::Rotation, "rotation"}, {ClipProperty::Scale, "scale"}};
+        return NAMES;
+    }
+};
+
 namespace {
 
-bool ReadInterpolation(const nlohmann::json& j, CurveInterpolation& out, LoadContext& ctx)
-{
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        if (s == "linear") out = CurveInterpolation::Linear;
-        else if (s == "smooth") out = CurveInterpolation::Smooth;
-        else if (s == "step") out = CurveInterpolation::Step;
-        else return ctx.Fail("expected one of linear, smooth, step, got \"" + s + "\"");
-        return true;
-    }
-    return ctx.Expected("an interpolation name", j);
-}
+/// Keys written [[time, value], ...]; times must not go backwards so that a typo shows.
+template <class V> struct KeyList {
+    std::vector<Keyframe<V>> keys;
+};
 
-bool ReadProperty(const nlohmann::json& j, ClipProperty& out, LoadContext& ctx)
-{
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        if (s == "position") out = ClipProperty::Position;
-        else if (s == "rotation") out = ClipProperty::Rotation;
-        else if (s == "scale") out = ClipProperty::Scale;
-        else return ctx.Fail("expected one of position, rotation, scale, got \"" + s + "\"");
-        return true;
-    }
-    return ctx.Expected("a property name", j);
-}
-
-bool ReadVector(const nlohmann::json& j, Vector3& v, LoadContext& ctx)
+bool ReadValue(const nlohmann::json& j, Vector3& v, LoadContext& ctx)
 {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
         return ctx.Expected("[x, y, z]", j);
@@ -40,8 +43,6 @@ bool ReadVector(const nlohmann::json& j, Vector3& v, LoadContext& ctx)
     v = Vector3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
     return true;
 }
-
-bool ReadValue(const nlohmann::json& j, Vector3& v, LoadContext& ctx) { return ReadVector(j, v, ctx); }
 bool ReadValue(const nlohmann::json& j, float& v, LoadContext& ctx)
 {
     if (!j.is_number()) return ctx.Expected("a number", j);
@@ -49,128 +50,154 @@ bool ReadValue(const nlohmann::json& j, float& v, LoadContext& ctx)
     return true;
 }
 
-// Keys are [[time, value], ...]; times must not go backwards so that a typo shows.
-template <class V>
-bool ReadKeys(const nlohmann::json& j, std::vector<Keyframe<V>>& keys, LoadContext& ctx)
-{
-    if (!j.is_array() || j.empty()) return ctx.Expected("a non-empty array of [time, value] keys", j);
-    bool ok = true;
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        LoadContext::Scope s(ctx, i);
-        const auto& k = j[i];
-        if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
-            ok = ctx.Expected("[time, value]", k);
-            continue;
-        }
-        Keyframe<V> key;
-        key.time = k[0].get<float>();
-        {
-            LoadContext::Scope v(ctx, 1);
-            if (!ReadValue(k[1], key.value, ctx)) {
-                ok = false;
+}  // namespace
+
+template <class V> struct FieldCodec<KeyList<V>> {
+    static bool Read(const nlohmann::json& j, KeyList<V>& out, LoadContext& ctx)
+    {
+        if (!j.is_array() || j.empty()) return ctx.Expected("a non-empty array of [time, value] keys", j);
+        auto& keys = out.keys;
+        bool ok = true;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope s(ctx, i);
+            const auto& k = j[i];
+            if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
+                ok = ctx.Expected("[time, value]", k);
                 continue;
             }
+            Keyframe<V> key;
+            key.time = k[0].get<float>();
+            {
+                LoadContext::Scope v(ctx, 1);
+                if (!ReadValue(k[1], key.value, ctx)) {
+                    ok = false;
+                    continue;
+                }
+            }
+            if (!keys.empty() && key.time < keys.back().time) {
+                ok = ctx.Fail("key times must not decrease");
+                continue;
+            }
+            keys.push_back(key);
         }
-        if (!keys.empty() && key.time < keys.back().time) {
-            ok = ctx.Fail("key times must not decrease");
-            continue;
-        }
-        keys.push_back(key);
+        return ok;
     }
-    return ok;
-}
-
-// A curve's "keys" and its own "interpolation" (else the clip's).
-template <class V>
-bool ReadCurve(const nlohmann::json& entry, CurveInterpolation interpolation, KeyframeCurve<V>& out, LoadContext& ctx)
-{
-    bool ok = true;
-    if (entry.contains("interpolation")) {
-        LoadContext::Scope s(ctx, "interpolation");
-        ok = ReadInterpolation(entry["interpolation"], interpolation, ctx);
-    }
-    std::vector<Keyframe<V>> keys;
+    static nlohmann::json Write(const KeyList<V>& list, SaveContext& ctx)
     {
-        LoadContext::Scope s(ctx, "keys");
-        ok = ReadKeys(entry.contains("keys") ? entry["keys"] : nlohmann::json(), keys, ctx) && ok;
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& k : list.keys) out.push_back({k.time, FieldCodec<V>::Write(k.value, ctx)});
+        return out;
     }
-    out = KeyframeCurve<V>(std::move(keys), interpolation);
-    return ok;
-}
+};
 
-bool CheckKeys(const nlohmann::json& obj, std::initializer_list<const char*> allowed, LoadContext& ctx)
-{
-    bool ok = true;
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        bool known = false;
-        for (const char* a : allowed) known = known || it.key() == a;
-        if (!known) {
-            LoadContext::Scope s(ctx, it.key());
-            ok = ctx.Fail("unknown key \"" + it.key() + "\"");
+namespace {
+
+// A curve's keys and its own interpolation (else the clip's).
+template <class V> struct CurveJson {
+    std::optional<KeyList<V>> keys;
+    std::optional<CurveInterpolation> interpolation;
+
+    bool Build(CurveInterpolation clipInterpolation, KeyframeCurve<V>& out, LoadContext& ctx) const
+    {
+        bool ok = true;
+        if (!keys) {
+            LoadContext::Scope s(ctx, "keys");
+            ok = ctx.Expected("a non-empty array of [time, value] keys", nlohmann::json());
         }
+        out = KeyframeCurve<V>(keys ? keys->keys : std::vector<Keyframe<V>>{}, interpolation.value_or(clipInterpolation));
+        return ok;
     }
-    return ok;
-}
+};
+
+struct TransformCurveJson : CurveJson<Vector3> {
+    static constexpr const char* JSON_WHAT = "a curve object";
+    static constexpr const char* JSON_PLURAL = "curves";
+    std::string path;
+    std::optional<ClipProperty> property;
+    static void Reflect(FieldList<TransformCurveJson>& f)
+    {
+        f.Field("path", &TransformCurveJson::path)
+            .Field("property", &TransformCurveJson::property)
+            .Field("keys", &TransformCurveJson::keys)
+            .Field("interpolation", &TransformCurveJson::interpolation);
+    }
+};
+
+struct FloatChannelJson : CurveJson<float> {
+    static constexpr const char* JSON_WHAT = "a float channel object";
+    static constexpr const char* JSON_PLURAL = "float channels";
+    std::optional<std::string> name;
+    static void Reflect(FieldList<FloatChannelJson>& f)
+    {
+        f.Field("name", &FloatChannelJson::name)
+            .Field("keys", &FloatChannelJson::keys)
+            .Field("interpolation", &FloatChannelJson::interpolation);
+    }
+};
+
+struct ClipJson {
+    static constexpr const char* JSON_WHAT = "a clip object";
+    std::optional<float> length;
+    bool loop = true;
+    CurveInterpolation interpolation = CurveInterpolation::Linear;
+    FieldEntries<TransformCurveJson> curves;
+    FieldEntries<FloatChannelJson> floats;
+    static void Reflect(FieldList<ClipJson>& f)
+    {
+        f.Field("length", &ClipJson::length)
+            .Field("loop", &ClipJson::loop)
+            .Field("interpolation", &ClipJson::interpolation)
+            .Field("curves", &ClipJson::curves)
+            .Field("floats", &ClipJson::floats);
+    }
+};
 
 }  // namespace
 
 std::shared_ptr<TransformClip> TransformClip::FromJson(const nlohmann::json& json, LoadContext& ctx)
 {
-    if (!json.is_object()) {
-        ctx.Expected("a clip object", json);
-        return nullptr;
-    }
-    bool ok = CheckKeys(json, {"length", "loop", "interpolation", "curves", "floats"}, ctx);
+    ClipJson file;
+    bool ok = FieldCodec<ClipJson>::Read(json, file, ctx);
+    if (!json.is_object()) return nullptr;
     auto clip = std::make_shared<TransformClip>();
     clip->name = ctx.File();
-
-    CurveInterpolation interpolation = CurveInterpolation::Linear;
-    if (json.contains("interpolation")) {
-        LoadContext::Scope s(ctx, "interpolation");
-        ok = ReadInterpolation(json["interpolation"], interpolation, ctx) && ok;
-    }
-    if (json.contains("loop")) {
-        LoadContext::Scope s(ctx, "loop");
-        if (json["loop"].is_boolean()) clip->loop = json["loop"].get<bool>();
-        else ok = ctx.Expected("a boolean", json["loop"]);
-    }
+    clip->loop = file.loop;
 
     float lastKey = 0.0f;
-    ok = ctx.ForEachObject(json, "curves", "curves", "curve", [&](const nlohmann::json& c) {
-        bool fine = CheckKeys(c, {"path", "property", "keys", "interpolation"}, ctx);
+    for (std::size_t i = 0; i < file.curves.items.size(); ++i) {
+        const TransformCurveJson& c = file.curves.items[i];
+        LoadContext::Scope list(ctx, "curves");
+        LoadContext::Scope entry(ctx, i);
+        if (!file.curves.fine[i]) continue;  // said while reading
         TransformCurve curve;
-        if (c.contains("path")) {
-            LoadContext::Scope sp(ctx, "path");
-            if (c["path"].is_string()) curve.path = c["path"].get<std::string>();
-            else fine = ctx.Expected("a child path", c["path"]);
-        }
-        {
+        curve.path = c.path;
+        if (c.property) {
+            curve.property = *c.property;
+        } else {
             LoadContext::Scope sp(ctx, "property");
-            if (!c.contains("property")) fine = ctx.Fail("missing; expected position, rotation or scale");
-            else fine = ReadProperty(c["property"], curve.property, ctx) && fine;
+            ok = ctx.Fail("missing; expected position, rotation or scale");
         }
-        fine = ReadCurve(c, interpolation, curve.curve, ctx) && fine;
+        ok = c.Build(file.interpolation, curve.curve, ctx) && ok;
         lastKey = std::max(lastKey, curve.curve.EndTime());
         clip->curves.push_back(std::move(curve));
-        return fine;
-    }) && ok;
-    ok = ctx.ForEachObject(json, "floats", "float channels", "float channel", [&](const nlohmann::json& f) {
-        if (!f.contains("name") || !f["name"].is_string()) return ctx.Expected("{\"name\": ..., \"keys\": [...]}", f);
-        bool fine = CheckKeys(f, {"name", "keys", "interpolation"}, ctx);
+    }
+    for (std::size_t i = 0; i < file.floats.items.size(); ++i) {
+        const FloatChannelJson& f = file.floats.items[i];
+        LoadContext::Scope list(ctx, "floats");
+        LoadContext::Scope entry(ctx, i);
+        if (!file.floats.fine[i]) continue;
+        if (!f.name) {
+            ok = ctx.Expected("{\"name\": ..., \"keys\": [...]}", json["floats"][i]);
+            continue;
+        }
         FloatChannel channel;
-        channel.name = f["name"].get<std::string>();
-        fine = ReadCurve(f, interpolation, channel.curve, ctx) && fine;
+        channel.name = *f.name;
+        ok = f.Build(file.interpolation, channel.curve, ctx) && ok;
         lastKey = std::max(lastKey, channel.curve.EndTime());
         clip->floats.push_back(std::move(channel));
-        return fine;
-    }) && ok;
-
-    clip->length = lastKey;
-    if (json.contains("length")) {
-        LoadContext::Scope s(ctx, "length");
-        if (json["length"].is_number()) clip->length = json["length"].get<float>();
-        else ok = ctx.Expected("a number of seconds", json["length"]);
     }
+
+    clip->length = file.length.value_or(lastKey);
     if (ok && !(clip->length > 0.0f)) {
         LoadContext::Scope s(ctx, "length");
         ok = ctx.Fail("a clip needs a length above 0 seconds (give \"length\" or keys after time 0)");
@@ -178,13 +205,6 @@ std::shared_ptr<TransformClip> TransformClip::FromJson(const nlohmann::json& jso
     return ok ? clip : nullptr;
 }
 
-namespace {
-[[maybe_unused]] const bool g_clipLoader = [] {
-    Assets::RegisterLoader<TransformClip>([](const nlohmann::json& j, LoadContext& ctx) {
-        return TransformClip::FromJson(j, ctx);
-    });
-    return true;
-}();
-}  // namespace
+THRONG_REGISTER_LOADER(TransformClip)
 
 }  // namespace engine

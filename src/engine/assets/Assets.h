@@ -34,6 +34,12 @@ public:
             return std::static_pointer_cast<void>(loader(j, ctx));
         };
     }
+    /// Registers T::FromJson(json, ctx) as the loader of T (see THRONG_REGISTER_LOADER).
+    template <class T> static bool RegisterLoader()
+    {
+        RegisterLoader<T>(&T::FromJson);
+        return true;
+    }
 
     /// The cached asset at path, loaded on first use; nullptr (errors logged) when broken.
     template <class T> static std::shared_ptr<T> Load(const std::string& path)
@@ -64,3 +70,9 @@ private:
 };
 
 }  // namespace engine
+
+/// In an asset type's .cpp: Assets::Load<Type> builds the type with Type::FromJson.
+#define THRONG_REGISTER_LOADER(Type)                                                                 \
+    namespace {                                                                                      \
+    [[maybe_unused]] const bool THRONG_CONCAT(throngLoader_, __LINE__) = ::engine::Assets::RegisterLoader<Type>(); \
+    }

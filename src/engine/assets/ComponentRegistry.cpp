@@ -1,5 +1,8 @@
 #include "engine/assets/ComponentRegistry.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/LoadContext.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 

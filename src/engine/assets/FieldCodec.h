@@ -16,6 +16,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/EnumNames.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -23,14 +24,6 @@
 #include "engine/math/Color.h"
 
 namespace engine {
-
-/// Names of an enum's values, for JSON. Specialise per enum:
-///   template <> struct EnumTraits<State> { static std::span<const EnumName<State>> Names(); };
-template <class E> struct EnumName {
-    E value;
-    std::string_view name;
-};
-template <class E> struct EnumTraits;
 
 /// Reads and writes one field type. Specialise for new value types.
 template <class F, class Enable = void> struct FieldCodec;

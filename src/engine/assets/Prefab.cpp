@@ -1,6 +1,10 @@
 #include "engine/assets/Prefab.h"
 
+#include <optional>
+
 #include "engine/assets/Assets.h"
+#include "engine/assets/FieldList.h"
+#include "engine/assets/FieldObject.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -44,22 +48,109 @@ private:
     std::vector<std::unique_ptr<LoadContext::Scope>> _scopes;
 };
 
-bool ReadLayer(const nlohmann::json& j, int& layer, LoadContext& ctx)
+// How deep the node being read sits (the codec of a child reads one level further).
+thread_local int t_nodeDepth = 0;
+
+/// "layer": a layer name of the layer table or an index 0..31.
+struct LayerRef {
+    int value = 0;
+};
+
+/// "template": the asset path of the template an object is an instance of.
+struct TemplateRef {
+    std::shared_ptr<Prefab> prefab;
+};
+
+}  // namespace
+
+template <> struct FieldCodec<LayerRef> {
+    static bool Read(const nlohmann::json& j, LayerRef& layer, LoadContext& ctx)
+    {
+        if (j.is_number_integer()) {
+            layer.value = j.get<int>();
+            if (layer.value >= 0 && layer.value <= 31) return true;
+            return ctx.Fail("expected a layer index 0..31, got " + j.dump());
+        }
+        if (j.is_string()) {
+            layer.value = LayerMask::NameToLayer(j.get<std::string>());
+            if (layer.value >= 0) return true;
+            return ctx.Fail("unknown layer \"" + j.get<std::string>() + "\"");
+        }
+        return ctx.Expected("a layer name or index", j);
+    }
+    static nlohmann::json Write(const LayerRef& layer, SaveContext&) { return layer.value; }
+};
+
+template <> struct FieldCodec<TemplateRef> {
+    static bool Read(const nlohmann::json& j, TemplateRef& ref, LoadContext& ctx)
+    {
+        if (!j.is_string()) return ctx.Expected("a template path", j);
+        // The template's own errors say why it failed; a second line would only repeat it.
+        const std::size_t before = ctx.ErrorCount();
+        ref.prefab = Assets::Load<Prefab>(j.get<std::string>(), ctx);
+        if (!ref.prefab && ctx.ErrorCount() == before) ctx.Fail("cannot load template \"" + j.get<std::string>() + "\"");
+        return ref.prefab != nullptr;
+    }
+    static nlohmann::json Write(const TemplateRef& ref, SaveContext&) { return ref.prefab ? ref.prefab->Path() : ""; }
+};
+
+namespace {
+
+/// One object's keys as the file has them; ParseNode turns them into a PrefabNode.
+struct NodeJson {
+    static constexpr const char* JSON_WHAT = "an object";
+    std::optional<std::string> name;
+    std::optional<std::string> tag;
+    std::optional<LayerRef> layer;
+    std::optional<bool> active;
+    std::optional<glm::vec3> position;
+    std::optional<glm::quat> rotation;
+    std::optional<glm::vec3> scale;
+    FieldEntries<PrefabNode::ComponentEntry> components;
+    FieldEntries<PrefabNode> children;
+    std::optional<TemplateRef> instanceOf;
+    FieldEntries<PrefabNode::Override> overrides;
+    static void Reflect(FieldList<NodeJson>& f)
+    {
+        f.Field("name", &NodeJson::name)
+            .Field("tag", &NodeJson::tag)
+            .Field("layer", &NodeJson::layer)
+            .Field("active", &NodeJson::active)
+            .Field("position", &NodeJson::position)
+            .Field("rotation", &NodeJson::rotation)
+            .Field("scale", &NodeJson::scale)
+            .Field("components", &NodeJson::components)
+            .Field("children", &NodeJson::children)
+            .Field("template", &NodeJson::instanceOf)
+            .Field("overrides", &NodeJson::overrides);
+    }
+};
+
+}  // namespace
+
+bool FieldCodec<PrefabNode>::Read(const nlohmann::json& j, PrefabNode& node, LoadContext& ctx)
 {
-    if (j.is_number_integer()) {
-        layer = j.get<int>();
-        if (layer >= 0 && layer <= 31) return true;
-        return ctx.Fail("expected a layer index 0..31, got " + j.dump());
-    }
-    if (j.is_string()) {
-        layer = LayerMask::NameToLayer(j.get<std::string>());
-        if (layer >= 0) return true;
-        return ctx.Fail("unknown layer \"" + j.get<std::string>() + "\"");
-    }
-    return ctx.Expected("a layer name or index", j);
+    return Prefab::ParseNode(j, node, ctx, t_nodeDepth + 1);
 }
 
-bool ParseComponent(const nlohmann::json& j, PrefabNode::ComponentEntry& entry, LoadContext& ctx)
+nlohmann::json FieldCodec<PrefabNode>::Write(const PrefabNode& node, SaveContext& ctx)
+{
+    nlohmann::json j = {{"name", node.name},
+                        {"tag", node.tag},
+                        {"layer", node.layer},
+                        {"active", node.active},
+                        {"position", FieldCodec<glm::vec3>::Write(node.position, ctx)},
+                        {"rotation", FieldCodec<glm::quat>::Write(node.rotation, ctx)},
+                        {"scale", FieldCodec<glm::vec3>::Write(node.scale, ctx)}};
+    if (node.instanceOf) j["template"] = node.instanceOf->Path();
+    for (const auto& c : node.components) j["components"].push_back(FieldCodec<PrefabNode::ComponentEntry>::Write(c, ctx));
+    for (const auto& c : node.children) j["children"].push_back(Write(c, ctx));
+    for (const auto& o : node.overrides) j["overrides"].push_back(FieldCodec<PrefabNode::Override>::Write(o, ctx));
+    return j;
+}
+
+bool FieldCodec<PrefabNode::ComponentEntry>::Read(const nlohmann::json& j, PrefabNode::ComponentEntry& entry,
+                                                  LoadContext& ctx)
 {
     if (!j.is_object()) return ctx.Expected("a component object", j);
     if (!j.contains("type") || !j["type"].is_string()) {
@@ -74,8 +165,7 @@ bool ParseComponent(const nlohmann::json& j, PrefabNode::ComponentEntry& entry, 
     }
     if (j.contains("enabled")) {
         LoadContext::Scope s(ctx, "enabled");
-        if (!j["enabled"].is_boolean()) return ctx.Expected("a boolean", j["enabled"]);
-        entry.enabled = j["enabled"].get<bool>();
+        if (!FieldCodec<bool>::Read(j["enabled"], entry.enabled, ctx)) return false;
     }
     // Fields sit beside "type", or inside "fields" for a component with a field named "type".
     std::unique_ptr<LoadContext::Scope> inFields;
@@ -126,124 +216,95 @@ bool ParseComponent(const nlohmann::json& j, PrefabNode::ComponentEntry& entry, 
     return ok;
 }
 
+nlohmann::json FieldCodec<PrefabNode::ComponentEntry>::Write(const PrefabNode::ComponentEntry& entry, SaveContext&)
+{
+    return {{"type", entry.type ? entry.type->name : ""}, {"enabled", entry.enabled}, {"fields", entry.fields}};
+}
+
+bool FieldCodec<PrefabNode::Override>::Read(const nlohmann::json& o, PrefabNode::Override& ov, LoadContext& ctx)
+{
+    ov.jsonPath = SplitPath(ctx.Path());
+    if (!o.is_object() || !o.contains("type") || !o["type"].is_string() || !o.contains("fields")) {
+        return ctx.Fail("expected {\"path\", \"type\", \"fields\"}");
+    }
+    // Read without value(), which throws on a wrong type.
+    if (const auto path = o.find("path"); path != o.end()) {
+        LoadContext::Scope sp(ctx, "path");
+        if (!path->is_string()) return ctx.Expected("an object path", *path);
+        ov.path = path->get<std::string>();
+    } else {
+        ov.path = ".";
+    }
+    if (const auto index = o.find("index"); index != o.end()) {
+        LoadContext::Scope sx(ctx, "index");
+        if (!index->is_number_integer() || index->get<long long>() < 0 || index->get<long long>() > 1000) {
+            return ctx.Expected("a component index 0..1000", *index);
+        }
+        ov.index = index->get<int>();
+    }
+    ov.type = ComponentRegistry::Instance().Find(o["type"].get<std::string>());
+    if (ov.type == nullptr) {
+        LoadContext::Scope st(ctx, "type");
+        return ctx.Fail("unknown component type \"" + o["type"].get<std::string>() + "\"");
+    }
+    ov.fields = o["fields"];
+    return true;
+}
+
+nlohmann::json FieldCodec<PrefabNode::Override>::Write(const PrefabNode::Override& ov, SaveContext&)
+{
+    return {{"path", ov.path}, {"type", ov.type ? ov.type->name : ""}, {"index", ov.index}, {"fields", ov.fields}};
+}
+
+namespace {
+
 bool CollectNames(const PrefabNode& node, const std::string& path, std::vector<std::string>& out);
+
+template <class T> void KeepFine(FieldEntries<T>& list, std::vector<T>& out)
+{
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        if (list.fine[i]) out.push_back(std::move(list.items[i]));
+    }
+}
 
 }  // namespace
 
 bool Prefab::ParseNode(const nlohmann::json& j, PrefabNode& node, LoadContext& ctx, int depth)
 {
     if (depth > MAX_DEPTH) return ctx.Fail("objects nested deeper than " + std::to_string(MAX_DEPTH));
-    if (!j.is_object()) return ctx.Expected("an object", j);
+    if (!j.is_object()) return ctx.Expected(NodeJson::JSON_WHAT, j);
     node.jsonPath = SplitPath(ctx.Path());
-    bool ok = true;
-    const bool isInstance = j.contains("template");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        const nlohmann::json& v = it.value();
-        LoadContext::Scope s(ctx, key);
-        if (key == "name") {
-            node.hasName = true;
-            if (!v.is_string()) ok = ctx.Expected("a string", v) && ok;
-            else node.name = v.get<std::string>();
-        } else if (key == "tag") {
-            node.hasTag = true;
-            if (!v.is_string()) ok = ctx.Expected("a string", v) && ok;
-            else node.tag = v.get<std::string>();
-        } else if (key == "layer") {
-            node.hasLayer = true;
-            ok = ReadLayer(v, node.layer, ctx) && ok;
-        } else if (key == "active") {
-            node.hasActive = true;
-            if (!v.is_boolean()) ok = ctx.Expected("a boolean", v) && ok;
-            else node.active = v.get<bool>();
-        } else if (key == "position") {
-            node.hasPosition = true;
-            ok = FieldCodec<glm::vec3>::Read(v, node.position, ctx) && ok;
-        } else if (key == "rotation") {
-            node.hasRotation = true;
-            ok = FieldCodec<glm::quat>::Read(v, node.rotation, ctx) && ok;
-        } else if (key == "scale") {
-            node.hasScale = true;
-            ok = FieldCodec<glm::vec3>::Read(v, node.scale, ctx) && ok;
-        } else if (key == "components") {
-            if (!v.is_array()) {
-                ok = ctx.Expected("an array of components", v) && ok;
-                continue;
-            }
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                LoadContext::Scope si(ctx, i);
-                PrefabNode::ComponentEntry entry;
-                if (ParseComponent(v[i], entry, ctx)) node.components.push_back(std::move(entry));
-                else ok = false;
-            }
-        } else if (key == "children") {
-            if (!v.is_array()) {
-                ok = ctx.Expected("an array of objects", v) && ok;
-                continue;
-            }
-            node.children.resize(v.size());
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                LoadContext::Scope si(ctx, i);
-                ok = ParseNode(v[i], node.children[i], ctx, depth + 1) && ok;
-            }
-        } else if (key == "template") {
-            if (!v.is_string()) {
-                ok = ctx.Expected("a template path", v) && ok;
-                continue;
-            }
-            // The template's own errors say why it failed; a second line would only repeat it.
-            const std::size_t before = ctx.ErrorCount();
-            node.instanceOf = Assets::Load<Prefab>(v.get<std::string>(), ctx);
-            if (!node.instanceOf && ctx.ErrorCount() == before) {
-                ctx.Fail("cannot load template \"" + v.get<std::string>() + "\"");
-            }
-            ok = node.instanceOf != nullptr && ok;
-        } else if (key == "overrides" && isInstance) {
-            if (!v.is_array()) {
-                ok = ctx.Expected("an array of overrides", v) && ok;
-                continue;
-            }
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                LoadContext::Scope si(ctx, i);
-                const nlohmann::json& o = v[i];
-                PrefabNode::Override ov;
-                ov.jsonPath = SplitPath(ctx.Path());
-                if (!o.is_object() || !o.contains("type") || !o["type"].is_string() || !o.contains("fields")) {
-                    ok = ctx.Fail("expected {\"path\", \"type\", \"fields\"}") && ok;
-                    continue;
-                }
-                // Read without value(), which throws on a wrong type.
-                if (const auto path = o.find("path"); path != o.end()) {
-                    LoadContext::Scope sp(ctx, "path");
-                    if (!path->is_string()) {
-                        ok = ctx.Expected("an object path", *path) && ok;
-                        continue;
-                    }
-                    ov.path = path->get<std::string>();
-                } else {
-                    ov.path = ".";
-                }
-                if (const auto index = o.find("index"); index != o.end()) {
-                    LoadContext::Scope sx(ctx, "index");
-                    if (!index->is_number_integer() || index->get<long long>() < 0 || index->get<long long>() > 1000) {
-                        ok = ctx.Expected("a component index 0..1000", *index) && ok;
-                        continue;
-                    }
-                    ov.index = index->get<int>();
-                }
-                ov.type = ComponentRegistry::Instance().Find(o["type"].get<std::string>());
-                if (ov.type == nullptr) {
-                    LoadContext::Scope st(ctx, "type");
-                    ok = ctx.Fail("unknown component type \"" + o["type"].get<std::string>() + "\"") && ok;
-                    continue;
-                }
-                ov.fields = o["fields"];
-                node.overrides.push_back(std::move(ov));
-            }
-        } else {
-            ok = ctx.Fail("unknown key \"" + key + "\"") && ok;
-        }
+    const int outerDepth = t_nodeDepth;
+    t_nodeDepth = depth;
+    NodeJson read;
+    bool ok = FieldCodec<NodeJson>::Read(j, read, ctx);
+    t_nodeDepth = outerDepth;
+
+    // Which values an instance sets itself.
+    node.hasName = j.contains("name");
+    node.hasTag = j.contains("tag");
+    node.hasLayer = j.contains("layer");
+    node.hasActive = j.contains("active");
+    node.hasPosition = j.contains("position");
+    node.hasRotation = j.contains("rotation");
+    node.hasScale = j.contains("scale");
+    node.name = read.name.value_or(node.name);
+    node.tag = read.tag.value_or(node.tag);
+    node.layer = read.layer ? read.layer->value : node.layer;
+    node.active = read.active.value_or(node.active);
+    node.position = read.position.value_or(node.position);
+    node.rotation = read.rotation.value_or(node.rotation);
+    node.scale = read.scale.value_or(node.scale);
+    KeepFine(read.components, node.components);
+    node.children = std::move(read.children.items);
+    if (read.instanceOf) node.instanceOf = std::move(read.instanceOf->prefab);
+    if (read.overrides.present && !j.contains("template")) {
+        LoadContext::Scope s(ctx, "overrides");
+        ok = ctx.Fail("unknown key \"overrides\"") && ok;
+    } else {
+        KeepFine(read.overrides, node.overrides);
     }
+
     if (ok && node.instanceOf) {
         // Overrides must name objects of the instance.
         std::vector<std::string> names;
@@ -421,11 +482,6 @@ GameObject* Instantiate(GameObject* original, const glm::vec3& position, const g
                          save.externals);
 }
 
-namespace {
-[[maybe_unused]] const bool g_prefabLoader = [] {
-    Assets::RegisterLoader<Prefab>([](const nlohmann::json& j, LoadContext& ctx) { return Prefab::FromJson(j, ctx); });
-    return true;
-}();
-}  // namespace
+THRONG_REGISTER_LOADER(Prefab)
 
 }  // namespace engine

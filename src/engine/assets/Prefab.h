@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldCodec.h"
 #include "engine/assets/LoadContext.h"
 
 namespace engine {
@@ -21,13 +22,16 @@ class Transform;
 /// field values (still JSON, read into each new instance), its children, and, for a
 /// template instance, the template and the overrides applied to it.
 struct PrefabNode {
+    static constexpr const char* JSON_PLURAL = "objects";
     struct ComponentEntry {
+        static constexpr const char* JSON_PLURAL = "components";
         const TypeInfo* type = nullptr;
         nlohmann::json fields;
         bool enabled = true;
         std::vector<std::string> jsonPath;
     };
     struct Override {
+        static constexpr const char* JSON_PLURAL = "overrides";
         std::string path;  // object inside the instance, "." for its root
         const TypeInfo* type = nullptr;
         int index = 0;     // which component of that type on the object
@@ -51,6 +55,21 @@ struct PrefabNode {
     std::vector<ComponentEntry> components;
     std::vector<PrefabNode> children;
     std::vector<std::string> jsonPath;
+};
+
+/// Codecs of the nested parts of a node, so that a node's keys read through the field
+/// reflection like a component's (Prefab::ParseNode).
+template <> struct FieldCodec<PrefabNode> {
+    static bool Read(const nlohmann::json& j, PrefabNode& node, LoadContext& ctx);
+    static nlohmann::json Write(const PrefabNode& node, SaveContext& ctx);
+};
+template <> struct FieldCodec<PrefabNode::ComponentEntry> {
+    static bool Read(const nlohmann::json& j, PrefabNode::ComponentEntry& entry, LoadContext& ctx);
+    static nlohmann::json Write(const PrefabNode::ComponentEntry& entry, SaveContext& ctx);
+};
+template <> struct FieldCodec<PrefabNode::Override> {
+    static bool Read(const nlohmann::json& j, PrefabNode::Override& ov, LoadContext& ctx);
+    static nlohmann::json Write(const PrefabNode::Override& ov, SaveContext& ctx);
 };
 
 /// A template: a tree of objects loaded from JSON, instantiated any number of times.

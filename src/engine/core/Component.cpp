@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldInternal.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ void Component::SetEnabled(bool enabled)
 {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    if (World* world = World::Current()) world->RefreshComponent(this);
+    if (World* world = World::Current()) WorldInternal::Lifecycle(*world).RefreshComponent(this);
 }
 
 Coroutine Component::StartCoroutine(Routine routine)
@@ -31,17 +32,17 @@ Coroutine Component::StartCoroutine(Routine routine)
                    "' is inactive; the routine does not start");
         return Coroutine();
     }
-    return Coroutine(world->StartRoutine(this, std::move(routine)));
+    return Coroutine(WorldInternal::Routines(*world).Start(this, std::move(routine)));
 }
 
 void Component::StopCoroutine(const Coroutine& routine)
 {
-    if (World* world = World::Current(); world && routine.State()) world->StopRoutine(routine.State());
+    if (World* world = World::Current(); world && routine.State()) WorldInternal::Routines(*world).Stop(routine.State());
 }
 
 void Component::StopAllCoroutines()
 {
-    if (World* world = World::Current()) world->StopRoutinesOf(this);
+    if (World* world = World::Current()) WorldInternal::Routines(*world).StopAllOf(this);
 }
 
 }  // namespace engine

@@ -74,7 +74,7 @@ protected:
 
 private:
     friend class GameObject;
-    friend class World;
+    friend class WorldLifecycle;
     static constexpr std::uint8_t HOOK_FIXED_UPDATE = 1, HOOK_UPDATE = 2, HOOK_LATE_UPDATE = 4;
     GameObject* _gameObject = nullptr;
     bool _enabled = true;

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldInternal.h"
 
 namespace engine {
 
@@ -44,7 +45,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent)
         scene->_roots.push_back(std::move(owned));
     }
     raw->UpdateActiveInHierarchy();
-    world->OnObjectCreated(raw);
+    WorldInternal::Lifecycle(*world).OnObjectCreated(raw);
     return raw;
 }
 
@@ -64,7 +65,7 @@ void GameObject::SetActive(bool active)
     if (_activeSelf == active) return;
     _activeSelf = active;
     UpdateActiveInHierarchy();
-    if (World* world = World::Current()) world->RefreshTree(this);
+    if (World* world = World::Current()) WorldInternal::Lifecycle(*world).RefreshTree(this);
 }
 
 void GameObject::UpdateActiveInHierarchy()
@@ -85,7 +86,7 @@ void GameObject::Attach(std::unique_ptr<Component> component)
     Component* raw = component.get();
     raw->_gameObject = this;
     _components.push_back(std::move(component));
-    if (World* world = World::Current()) world->OnComponentAttached(raw);
+    if (World* world = World::Current()) WorldInternal::Lifecycle(*world).OnComponentAttached(raw);
 }
 
 }  // namespace engine

@@ -100,6 +100,7 @@ public:
 private:
     friend class Transform;
     friend class World;
+    friend class WorldLifecycle;
     friend class Scene;
 
     explicit GameObject(std::string name);

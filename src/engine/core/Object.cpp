@@ -1,6 +1,7 @@
 #include "engine/core/Object.h"
 
 #include "engine/core/World.h"
+#include "engine/core/WorldInternal.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ Object::~Object()
 void Object::Destroy(Object* object, float delay)
 {
     if (object == nullptr) return;
-    if (World* world = World::Current()) world->RequestDestroy(object, delay);
+    if (World* world = World::Current()) WorldInternal::Lifecycle(*world).RequestDestroy(object, delay);
 }
 
 }  // namespace engine

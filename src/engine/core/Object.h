@@ -35,7 +35,7 @@ protected:
     Object();
 
 private:
-    friend class World;
+    friend class WorldLifecycle;
     LifeBlock* _life;
     std::uint64_t _instanceId;
     bool _destroyRequested = false;

@@ -24,6 +24,7 @@ public:
 
 private:
     friend class World;
+    friend class WorldLifecycle;
     friend class GameObject;
     friend class Transform;
     std::string _name;

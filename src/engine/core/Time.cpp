@@ -1,6 +1,5 @@
 #include "engine/core/Time.h"
 
-#include "engine/app/Application.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -34,6 +33,5 @@ bool Time::InFixedTimeStep() { return State().inFixedStep; }
 int Time::TargetFrameRate() { return State().targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
 float Time::MaximumDeltaTime() { return State().maximumDeltaTime; }
-bool Time::IsDevelopmentBuild() { return Application::IsDevelopmentBuild(); }
 
 }  // namespace engine

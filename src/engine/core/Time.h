@@ -24,7 +24,6 @@ public:
     static void SetTargetFrameRate(int fps);
     /// Cap on one frame's scaled time (0.333 s by default).
     static float MaximumDeltaTime();
-    static bool IsDevelopmentBuild();
 };
 
 struct TimeState {

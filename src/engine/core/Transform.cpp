@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldInternal.h"
 #include "engine/math/Quat.h"
 
 namespace engine {
@@ -214,7 +215,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     const bool wasActive = self->_activeInHierarchy;
     self->UpdateActiveInHierarchy();
     if (wasActive != self->_activeInHierarchy) {
-        if (World* w = World::Current()) w->RefreshTree(self);
+        if (World* w = World::Current()) WorldInternal::Lifecycle(*w).RefreshTree(self);
     }
 }
 

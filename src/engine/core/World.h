@@ -21,10 +21,13 @@ class Component;
 class GameObject;
 class Scene;
 class Transform;
+class WorldLifecycle;
+class WorldRoutines;
 
 /// Owns the scenes, the systems and the clocks, and runs the frame. One World is current
 /// at a time (the latest constructed); the static facades (Time, Random, Input,
-/// FindObjectOfType) read it.
+/// FindObjectOfType) read it. The component lifecycle (WorldLifecycle) and the routine
+/// scheduler (WorldRoutines) are its parts that only engine code reaches (WorldInternal).
 class World {
 public:
     explicit World(std::uint32_t seed = 1);
@@ -106,74 +109,37 @@ public:
     GameObject* Find(const std::string& nameOrPath) const;
 
     /// Number of components whose hooks currently run.
-    std::size_t LiveComponentCount() const { return _live.size() - _liveHoles; }
+    std::size_t LiveComponentCount() const;
 
-    // Engine-internal plumbing, used by GameObject, Component and the routines.
-    void RequestDestroy(Object* object, float delay);
+    /// Destroys the object (a GameObject with its tree) now, hooks included.
     void DestroyImmediate(Object* object);
-    void OnComponentAttached(Component* component);
-    void RefreshComponent(Component* component);
-    void RefreshTree(GameObject* root);
-    std::shared_ptr<RoutineState> StartRoutine(Component* owner, Routine routine);
-    void StopRoutine(const std::shared_ptr<RoutineState>& state);
-    void StopRoutinesOf(const Component* owner);
-    void SuspendCurrent(Routine::Handle h, RoutineWait wait, double seconds);
-    void SuspendUntil(Routine::Handle h, std::function<bool()> predicate);
-    void SuspendOn(Routine::Handle h, const std::shared_ptr<RoutineState>& awaited);
-    /// While a construction scope is open, new objects wait to wake until it closes.
+    /// While a construction scope is open, new objects wait to wake until it closes (loaders
+    /// build a whole tree, then wake it at once).
     void BeginConstruction();
     void EndConstruction();
-    bool IsConstructing() const { return _constructionDepth > 0; }
-    void OnObjectCreated(GameObject* object);
 
     /// Raised after a scene was unloaded or replaced (its objects are gone).
     Event<const std::string&> SceneUnloaded;
 
 private:
+    friend class WorldInternal;
     template <class F> void VisitActiveObjects(F&& f) const;
     static bool VisitTree(GameObject& g, const std::function<bool(GameObject&)>& f);
-    void WakeTree(GameObject* root);
-    void RunStarts();
-    void RunHook(void (Component::*hook)(), std::uint8_t idleBit);
-    void ResumeRoutines(RoutineWait kind);
-    void ResumeOne(const std::shared_ptr<RoutineState>& state);
-    void FinishRoutine(const std::shared_ptr<RoutineState>& state);
-    void CompactLive();
-    void ProcessDestroys();
-    void DestroyNow(Object* object);
-    void TearDownTree(GameObject* object);
-    void TearDownComponent(Component* component);
-    void RemoveFromLive(Component* component);
 
     TimeState _time;
     RandomState _random;
     InputSystem _input;
     World* _previous = nullptr;
+    // Before the scenes, so they outlive the objects they tear down.
+    std::unique_ptr<WorldRoutines> _routines;
+    std::unique_ptr<WorldLifecycle> _lifecycle;
 
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::unique_ptr<Scene> _dontDestroy;
     Scene* _activeScene = nullptr;
     std::vector<std::unique_ptr<WorldSystem>> _systems;
 
-    std::vector<Component*> _live;
-    std::size_t _liveHoles = 0;
-    int _iterating = 0;
-    std::vector<Ref<Component>> _pendingStart;
-
-    std::vector<std::shared_ptr<RoutineState>> _routines;
-    RoutineState* _running = nullptr;
-    bool _routinesDirty = false;
-
-    struct DestroyRequest {
-        Ref<Object> object;
-        double due;
-    };
-    std::vector<DestroyRequest> _destroyQueue;
-    std::vector<Ref<Object>> _destroyBatch;
-
     bool _inFrame = false;
-    int _constructionDepth = 0;
-    std::vector<Ref<GameObject>> _constructed;
 };
 
 

@@ -1,8 +1,5 @@
 #include "engine/input/InputSystem.h"
 
-#include <string>
-
-#include "engine/core/Log.h"
 #include "engine/input/InputSource.h"
 
 namespace engine {
@@ -125,15 +122,12 @@ std::uint8_t InputSystem::KeyFlags(KeyCode key) const
     return _inFixedStep ? static_cast<std::uint8_t>((_keys[i] & HELD) | _fixedKeys[i]) : _keys[i];
 }
 
-void InputSystem::SetScreenSize(int width, int height)
+bool InputSystem::SetScreenSize(int width, int height)
 {
-    if (width < 1 || height < 1) {
-        Log::Error("InputSystem::SetScreenSize: refused " + std::to_string(width) + "x" + std::to_string(height) +
-                   ", both sides must be at least 1 pixel");
-        return;
-    }
+    if (width < 1 || height < 1) return false;
     _screenWidth = width;
     _screenHeight = height;
+    return true;
 }
 
 }  // namespace engine

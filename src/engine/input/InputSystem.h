@@ -83,8 +83,9 @@ public:
     /// Screen size in pixels; both at least 1.
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
-    /// Sets the screen size at once; sizes below 1 are refused with a logged error.
-    void SetScreenSize(int width, int height);
+    /// Sets the screen size at once. A side below 1 is refused: false, and the size stays;
+    /// the caller says why (input sits below the engine's log).
+    bool SetScreenSize(int width, int height);
 
     /// Unscaled time passed to the last BeginFrame, seconds.
     double FrameTime() const { return _frameTime; }

@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
+#include "engine/assets/FieldList.h"
 #include "engine/physics/BulletConvert.h"
 
 namespace engine {

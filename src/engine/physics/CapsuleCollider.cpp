@@ -5,6 +5,7 @@
 
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Log.h"
 
 namespace engine {

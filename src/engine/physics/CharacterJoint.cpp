@@ -1,5 +1,6 @@
 #include "engine/physics/CharacterJoint.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 

@@ -30,9 +30,10 @@ void Collider::SetCenter(const Vector3& center)
     ShapeChanged();
 }
 
+// Only a collider in the world has a shape to rebuild (and a physics that is surely alive).
 void Collider::ShapeChanged()
 {
-    if (Link().world != nullptr) Link().world->OnShapeChanged(*this);
+    if (Link().world != nullptr && Link().slot >= 0) Link().world->OnShapeChanged(*this);
 }
 
 Bounds Collider::GetBounds() const
@@ -53,7 +54,7 @@ Rigidbody* Collider::GetAttachedRigidbody() const
 
 void Collider::OnLayerChanged()
 {
-    if (Link().world != nullptr) Link().world->OnLayerChanged(*this);
+    if (Link().world != nullptr && Link().slot >= 0) Link().world->OnLayerChanged(*this);
 }
 
 }  // namespace engine

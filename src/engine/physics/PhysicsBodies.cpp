@@ -24,14 +24,8 @@ std::int32_t PhysicsWorld::SlotOf(const Collider& c) { return c.Link().slot; }
 
 ColliderRecord& PhysicsWorld::AllocSlot(Collider& c)
 {
-    const std::int32_t slot = _colliders.Alloc();
-    ColliderRecord& r = _colliders[slot];
-    const std::uint32_t gen = r.gen;
-    r = ColliderRecord{};
-    r.gen = gen;
+    ColliderRecord& r = _colliders.Alloc(c.Link());
     r.collider = &c;
-    c.Link().slot = slot;
-    c.Link().gen = gen;
     return r;
 }
 
@@ -111,14 +105,8 @@ BodyRecord* PhysicsWorld::OwnerOf(const Collider& c)
 
 void PhysicsWorld::JoinBody(Rigidbody& rb)
 {
-    const std::int32_t slot = _bodyRecords.Alloc();
-    BodyRecord& r = _bodyRecords[slot];
-    const std::uint32_t gen = r.gen;
-    r = BodyRecord{};
-    r.gen = gen;
+    BodyRecord& r = _bodyRecords.Alloc(rb.Link());
     r.rigidbody = &rb;
-    rb.Link().slot = slot;
-    rb.Link().gen = gen;
     Transform* t = rb.GetTransform();
     r.transform = t;
     r.id = ++_nextBodyId;
@@ -317,7 +305,7 @@ void PhysicsWorld::RefreshAllFilters()
 }
 
 // ---------------------------------------------------------------------------------------
-// Shapes and Bullet objects
+// Shapes, Bullet objects, flags and mass
 
 bool PhysicsWorld::EnsureShape(Collider& c, std::vector<std::shared_ptr<btCollisionShape>>& retired)
 {

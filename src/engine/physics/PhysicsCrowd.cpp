@@ -3,9 +3,10 @@
 #include "engine/physics/Rigidbody.h"
 
 // The crowd separation: dynamic bodies of soft layer pairs are kept apart in the ground plane
-// by SoftContactSolver instead of Bullet contacts. The solver sees only SoftContactSolver::Body
-// entries; members that a crowd solver moves without Bullet bodies would be gathered into
-// it here beside the Bullet ones, and written back from it here.
+// by SoftContactSolver instead of Bullet contacts. The solver sees only its own Body entries:
+// GatherSoftBodies fills them from the Bullet bodies and ApplySoftBodies writes the result
+// back. Crowd members moved without Bullet bodies would be gathered and written back beside
+// these, here, without the rest of the physics knowing.
 
 namespace engine {
 
@@ -14,6 +15,14 @@ using namespace physics_internal;
 // Before the step, so that Bullet's contacts with the road, walls and hazards in the same
 // step act on what the separation asks for.
 void PhysicsWorld::SeparateSoftBodies(float dt)
+{
+    GatherSoftBodies();
+    if (_softBodies.size() < 2) return;
+    _soft.Solve(dt);
+    ApplySoftBodies();
+}
+
+void PhysicsWorld::GatherSoftBodies()
 {
     _soft.Clear();
     _softBodies.clear();
@@ -40,8 +49,10 @@ void PhysicsWorld::SeparateSoftBodies(float dt)
         _soft.Add(body);
         _softBodies.push_back({b, body.center});
     }
-    if (_softBodies.size() < 2) return;
-    _soft.Solve(dt);
+}
+
+void PhysicsWorld::ApplySoftBodies()
+{
     const std::vector<SoftContactSolver::Body>& solved = _soft.Bodies();
     for (std::size_t i = 0; i < solved.size(); ++i) {
         const SoftContactSolver::Body& s = solved[i];

@@ -16,10 +16,8 @@ void PhysicsWorld::RequestJoin(CharacterJoint& joint)
 {
     PhysicsLink& l = joint.Link();
     if (l.slot >= 0) return;
-    l.slot = _jointRecords.Alloc();
-    JointRecord& r = _jointRecords[l.slot];
+    JointRecord& r = _jointRecords.Alloc(l);
     r.joint = &joint;
-    l.gen = r.gen;
     l.world = this;
     _joints.push_back(&r);
     _jointsPending = true;

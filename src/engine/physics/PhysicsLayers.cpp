@@ -5,6 +5,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/FieldList.h"
 #include "engine/assets/LoadContext.h"
 #include "engine/core/Log.h"
 
@@ -74,26 +75,6 @@ template <> struct FieldCodec<LayerPair> {
         return true;
     }
     static nlohmann::json Write(const LayerPair& v, SaveContext&) { return {v.a, v.b}; }
-};
-
-template <> struct FieldCodec<std::vector<LayerPair>> {
-    static bool Read(const nlohmann::json& j, std::vector<LayerPair>& v, LoadContext& ctx)
-    {
-        if (!j.is_array()) return ctx.Expected("an array of [layer, layer] pairs", j);
-        v.assign(j.size(), LayerPair{});
-        bool ok = true;
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            LoadContext::Scope si(ctx, i);
-            ok = FieldCodec<LayerPair>::Read(j[i], v[i], ctx) && ok;
-        }
-        return ok;
-    }
-    static nlohmann::json Write(const std::vector<LayerPair>& v, SaveContext& ctx)
-    {
-        nlohmann::json a = nlohmann::json::array();
-        for (const LayerPair& p : v) a.push_back(FieldCodec<LayerPair>::Write(p, ctx));
-        return a;
-    }
 };
 
 namespace {

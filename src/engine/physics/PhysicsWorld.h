@@ -111,8 +111,9 @@ class RecordTable {
 public:
     Record& operator[](std::int32_t slot) { return _records[static_cast<std::size_t>(slot)]; }
     const Record& operator[](std::int32_t slot) const { return _records[static_cast<std::size_t>(slot)]; }
-    /// A fresh record in a free slot (its generation kept) or a new one; references stay valid.
-    std::int32_t Alloc()
+    /// A fresh record for the component of `link` in a free slot (its generation kept) or a
+    /// new one; the link names it. References to records stay valid.
+    Record& Alloc(PhysicsLink& link)
     {
         std::int32_t slot;
         if (!_free.empty()) {
@@ -122,7 +123,13 @@ public:
             slot = static_cast<std::int32_t>(_records.size());
             _records.emplace_back();
         }
-        return slot;
+        Record& r = (*this)[slot];
+        const std::uint32_t gen = r.gen;
+        r = Record{};
+        r.gen = gen;
+        link.slot = slot;
+        link.gen = gen;
+        return r;
     }
     /// Frees the slot: its generation moves on; what the record holds stays until it is reset.
     void Free(std::int32_t slot)
@@ -245,6 +252,8 @@ private:
 
     // Crowd separation
     void SeparateSoftBodies(float dt);
+    void GatherSoftBodies();
+    void ApplySoftBodies();
 
     // Contacts
     void CollectPairs();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 

@@ -5,6 +5,8 @@
 
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
+#include "engine/assets/FieldList.h"
+
 namespace engine {
 
 namespace {

@@ -1,5 +1,6 @@
 #include "engine/render/Light.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderScene.h"
 

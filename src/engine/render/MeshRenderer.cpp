@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/render/RenderScene.h"
 
 THRONG_REGISTER_COMPONENT(engine::MeshRenderer, "MeshRenderer")

@@ -1,6 +1,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldList.h"
 #include "engine/render/RenderScene.h"
 
 THRONG_REGISTER_COMPONENT(engine::SkinnedMeshRenderer, "SkinnedMeshRenderer")

@@ -1,5 +1,6 @@
 #include "engine/render/TextMesh.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/render/RenderScene.h"
 
 THRONG_REGISTER_COMPONENT(engine::TextMesh, "TextMesh")

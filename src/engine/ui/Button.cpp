@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/assets/FieldList.h"
+
 namespace engine {
 
 void Button::Reflect(FieldList<Button>& f)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/assets/FieldList.h"
+
 namespace engine {
 
 std::span<const EnumName<Image::Type>> EnumTraits<Image::Type>::Names()

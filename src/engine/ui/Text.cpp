@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include "engine/assets/FieldList.h"
+
 namespace engine {
 
 std::span<const EnumName<Text::Alignment>> EnumTraits<Text::Alignment>::Names()

@@ -1,5 +1,6 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/ui/ToggleGroup.h"
 
 namespace engine {

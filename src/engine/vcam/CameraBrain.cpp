@@ -1,5 +1,6 @@
 #include "engine/vcam/CameraBrain.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/vcam/VirtualCamera.h"

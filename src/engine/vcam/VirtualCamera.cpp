@@ -1,5 +1,6 @@
 #include "engine/vcam/VirtualCamera.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"

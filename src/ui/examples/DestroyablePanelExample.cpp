@@ -1,5 +1,6 @@
 #include "ui/examples/DestroyablePanelExample.h"
 
+#include "engine/assets/FieldList.h"
 #include "ui/manager/UI.h"
 
 namespace UIExample {

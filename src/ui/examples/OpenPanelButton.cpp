@@ -1,5 +1,6 @@
 #include "ui/examples/OpenPanelButton.h"
 
+#include "engine/assets/FieldList.h"
 #include "ui/manager/ClickBinding.h"
 #include "ui/manager/UI.h"
 

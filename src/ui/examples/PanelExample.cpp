@@ -1,5 +1,6 @@
 #include "ui/examples/PanelExample.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
 #include "ui/manager/UI.h"
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Log.h"
 
 namespace Modules::UI {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/assets/FieldList.h"
 #include "ui/manager/ClickBinding.h"
 #include "ui/shop/Shop.h"
 

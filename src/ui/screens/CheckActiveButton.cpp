@@ -1,5 +1,7 @@
 #include "ui/screens/CheckActiveButton.h"
 
+#include "engine/assets/FieldList.h"
+
 void CheckActiveButton::Reflect(engine::FieldList<CheckActiveButton>& f)
 {
     f.Field("_gameObject", &CheckActiveButton::_gameObject);

@@ -1,5 +1,6 @@
 #include "ui/screens/GameplayLosePanel.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/assets/SceneManager.h"
 #include "ui/manager/ClickBinding.h"
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/assets/FieldList.h"
 #include "game/GameManager.h"
 #include "saves/Saves.h"
 

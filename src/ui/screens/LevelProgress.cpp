@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "crowd/PlayerSystem.h"
+#include "engine/assets/FieldList.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "game/FinishLineLogic.h"

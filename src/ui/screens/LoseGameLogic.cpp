@@ -1,5 +1,6 @@
 #include "ui/screens/LoseGameLogic.h"
 
+#include "engine/assets/FieldList.h"
 #include "game/GameEvents.h"
 #include "ui/manager/ClickBinding.h"
 

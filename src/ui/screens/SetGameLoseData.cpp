@@ -1,5 +1,6 @@
 #include "ui/screens/SetGameLoseData.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Time.h"
 
 void SetGameLoseData::Reflect(engine::FieldList<SetGameLoseData>& f)

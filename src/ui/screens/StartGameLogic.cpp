@@ -1,5 +1,6 @@
 #include "ui/screens/StartGameLogic.h"
 
+#include "engine/assets/FieldList.h"
 #include "game/GameEvents.h"
 #include "ui/manager/ClickBinding.h"
 

@@ -1,5 +1,6 @@
 #include "ui/screens/StoreWarning.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/prefs/PreferenceStore.h"
 
 void StoreWarning::Reflect(engine::FieldList<StoreWarning>& f) { f.Field("_text", &StoreWarning::_text); }

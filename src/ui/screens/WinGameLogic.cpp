@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Time.h"
 #include "game/GameManager.h"
 #include "saves/Saves.h"

@@ -1,6 +1,7 @@
 #include "ui/settings/PauseButton.h"
 
 #include "engine/app/Application.h"
+#include "engine/assets/FieldList.h"
 #include "ui/manager/PanelId.h"
 #include "ui/manager/UI.h"
 #include "ui/settings/PauseGame.h"

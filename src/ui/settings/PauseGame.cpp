@@ -1,5 +1,6 @@
 #include "ui/settings/PauseGame.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/GameEvents.h"

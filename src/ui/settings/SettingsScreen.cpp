@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsScreen.h"
 
+#include "engine/assets/FieldList.h"
 #include "ui/manager/ClickBinding.h"
 #include "ui/manager/PanelId.h"
 #include "ui/manager/UI.h"

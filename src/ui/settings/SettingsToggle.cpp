@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsToggle.h"
 
+#include "engine/assets/FieldList.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "ui/settings/GameSettings.h"

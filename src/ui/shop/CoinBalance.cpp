@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/assets/FieldList.h"
 #include "saves/Saves.h"
 
 using Modules::Saves::Saves;

@@ -1,5 +1,6 @@
 #include "ui/shop/CrowdColors.h"
 
+#include "engine/assets/FieldList.h"
 #include "ui/shop/Shop.h"
 
 void CrowdColors::Reflect(engine::FieldList<CrowdColors>& f)

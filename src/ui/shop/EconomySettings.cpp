@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/assets/FieldList.h"
+
 void EconomySettings::Reflect(engine::FieldList<EconomySettings>& f)
 {
     f.Field("_baseByLevel", &EconomySettings::_baseByLevel)

@@ -1,5 +1,6 @@
 #include "ui/shop/OpenScreenButton.h"
 
+#include "engine/assets/FieldList.h"
 #include "ui/manager/UI.h"
 
 void OpenScreenButton::Reflect(engine::FieldList<OpenScreenButton>& f)

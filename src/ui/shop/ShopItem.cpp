@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/assets/FieldList.h"
 #include "saves/Saves.h"
 #include "ui/manager/ClickBinding.h"
 #include "ui/shop/Shop.h"

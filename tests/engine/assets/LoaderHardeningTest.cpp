@@ -264,6 +264,12 @@ TEST(LoaderHardening, AControllerSaysARefusedEntryOnceNotAtEachUse)
         {"missing state named twice", R"({"states": [{"name": "A"}], "defaultState": "Idle",
                                           "transitions": [{"from": "A", "to": "Idle", "exitTime": 1}]})",
          "c.json: /defaultState: expected the name of a declared state, got a string \"Idle\""},
+        {"condition value", R"({"parameters": [{"name": "Go", "type": "trigger"}], "states": [{"name": "A"}],
+                                "transitions": [{"from": "*", "to": "A", "conditions": [{"parameter": "Go", "equals": "yes"}]}]})",
+         "c.json: /transitions/0/conditions/0/equals: expected a boolean, got a string \"yes\""},
+        {"clip curve key", R"({"clips": {"c": {"curves": [{"pth": "X", "property": "scale", "keys": [[0, [1, 1, 1]]]}]}},
+                               "states": [{"name": "A", "clip": "c"}]})",
+         "c.json: /clips/c/curves/0/pth: unknown key \"pth\""},
     };
     for (const Case& c : cases) {
         TempAssets assets({{"c.json", c.json}});

@@ -1,5 +1,7 @@
 #include "TestComponents.h"
 
+#include "engine/assets/FieldList.h"
+
 void Probe::Reflect(engine::FieldList<Probe>& f)
 {
     f.Field("count", &Probe::count)

@@ -8,6 +8,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
+#include "engine/math/Color.h"
 
 enum class ProbeMode { Slow, Fast };
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 
 using engine::InputSystem;
@@ -168,15 +167,12 @@ TEST(InputSystem, ScreenSizeDefaultsAndRefusesNonsense)
     InputSystem input;
     EXPECT_EQ(input.ScreenWidth(), 1080);
     EXPECT_EQ(input.ScreenHeight(), 1920);
-    input.SetScreenSize(540, 960);
+    EXPECT_TRUE(input.SetScreenSize(540, 960));
     EXPECT_EQ(input.ScreenWidth(), 540);
     EXPECT_EQ(input.ScreenHeight(), 960);
 
-    engine::LogCapture log;
-    input.SetScreenSize(0, 960);
-    input.SetScreenSize(540, -1);
-    EXPECT_EQ(log.Count(engine::LogType::Error), 2u);
-    EXPECT_TRUE(log.Contains(engine::LogType::Error, "0x960"));
+    EXPECT_FALSE(input.SetScreenSize(0, 960));
+    EXPECT_FALSE(input.SetScreenSize(540, -1));
     EXPECT_EQ(input.ScreenWidth(), 540);
     EXPECT_EQ(input.ScreenHeight(), 960);
 }

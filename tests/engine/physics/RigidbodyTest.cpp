@@ -85,6 +85,28 @@ TEST_F(PhysicsScene, KinematicBodyIsNotPushedButPushes)
     EXPECT_GT(ball->GetPosition().x, 2.5f + 0.7f);
 }
 
+TEST_F(PhysicsScene, ABodyOutOfTheWorldKeepsItsVelocityButNotAMoveItAskedFor)
+{
+    Rigidbody* ball = Ball("ball", Vector3(0, 5, 0), 0.25f, false);
+    Rigidbody* mover = Ball("mover", Vector3(5, 0, 0), 0.25f, false);
+    mover->SetKinematic(true);
+    Frames(1);
+    ball->SetVelocity(Vector3(3, 0, 0));
+    mover->MovePosition(Vector3(9, 0, 0));
+    ball->SetEnabled(false);
+    mover->SetEnabled(false);
+    EXPECT_FALSE(ball->IsInPhysicsWorld());
+    EXPECT_EQ(ball->GetVelocity(), Vector3(3, 0, 0));
+    ball->AddForce(Vector3(1, 0, 0), ForceMode::VelocityChange);  // changes the kept velocity
+    ball->SetEnabled(true);
+    mover->SetEnabled(true);
+    Frames(1);
+    EXPECT_NEAR(ball->GetVelocity().x, 4.0f, 1e-5f);
+    EXPECT_NEAR(ball->GetPosition().x, 4.0f * FRAME, 1e-4f);
+    // The move was asked of the body that left; the one that came back stays where it is.
+    EXPECT_NEAR(mover->GetPosition().x, 5.0f, 1e-5f);
+}
+
 TEST_F(PhysicsScene, ForceModesScaleAsDocumented)
 {
     struct Case {
