@@ -53,6 +53,14 @@ void AddGameAssets(bool withManager)
     }
 }
 
+// An empty scene of the world with the game's singletons and no crowd.
+void OpenScene(World& world, bool withManager)
+{
+    world.SetActiveScene(world.CreateScene("Bench", 1));
+    GameManager::PlayersGame.clear();
+    AddGameAssets(withManager);
+}
+
 PlayerSystem* AddLeader()
 {
     GameObject* point = Instantiate(*GameAssets::Instance()->PfPointTransform, glm::vec3(0), glm::quat(1, 0, 0, 0));
@@ -94,9 +102,7 @@ void BM_CrowdStep(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     World world;
-    world.SetActiveScene(world.CreateScene("Bench", 1));
-    GameManager::PlayersGame.clear();
-    AddGameAssets(false);
+    OpenScene(world, false);
     AddRoad({0, -0.5f, 400}, {400, 1, 1200});  // z from -200 to 1000
     PlayerSystem* leader = AddLeader();
     const int across = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
@@ -123,9 +129,7 @@ void BM_GateBurst(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         World world;
-        world.SetActiveScene(world.CreateScene("Bench", 1));
-        GameManager::PlayersGame.clear();
-        AddGameAssets(true);
+        OpenScene(world, true);
         for (int i = 0; i < 30; ++i) {
             GameObject* road = Instantiate(*Assets::Load<Prefab>("templates/track/road.json"),
                                            glm::vec3(0, -0.5f, -250.0f + 20.0f * static_cast<float>(i)), glm::quat(1, 0, 0, 0));
@@ -219,9 +223,7 @@ void BM_Teardown(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         World world;
-        world.SetActiveScene(world.CreateScene("Bench", 1));
-        GameManager::PlayersGame.clear();
-        AddGameAssets(false);
+        OpenScene(world, false);
         if (live) AddRoad({0, -0.5f, 400}, {400, 1, 1200});
         PlayerSystem* leader = AddLeader();
         leader->SetState(State::Move);  // deaths are listed
