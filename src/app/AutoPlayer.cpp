@@ -95,16 +95,9 @@ float CrowdHalfWidth(float leaderX)
 
 AutoPlayer::AutoPlayer(int maxRuns, std::FILE* out, Style style) : _maxRuns(maxRuns), _out(out), _style(style)
 {
-    _start = GameEvents::OnGameStart.Add([this] { OnStart(); });
-    _win = GameEvents::OnGameWin.Add([this] { OnWin(); });
-    _lose = GameEvents::OnGameLose.Add([this] { OnLose(); });
-}
-
-AutoPlayer::~AutoPlayer()
-{
-    GameEvents::OnGameStart.Remove(_start);
-    GameEvents::OnGameWin.Remove(_win);
-    GameEvents::OnGameLose.Remove(_lose);
+    _start = GameEvents::OnGameStart.Subscribe([this] { OnStart(); });
+    _win = GameEvents::OnGameWin.Subscribe([this] { OnWin(); });
+    _lose = GameEvents::OnGameLose.Subscribe([this] { OnLose(); });
 }
 
 void AutoPlayer::OnStart()

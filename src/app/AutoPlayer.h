@@ -32,7 +32,6 @@ public:
     enum class Style { Good, Idle };
 
     explicit AutoPlayer(int maxRuns, std::FILE* out = stdout, Style style = Style::Good);
-    ~AutoPlayer();
     AutoPlayer(const AutoPlayer&) = delete;
     AutoPlayer& operator=(const AutoPlayer&) = delete;
 
@@ -92,7 +91,7 @@ private:
     float _lane = 0.0f;
     std::vector<Hazard> _hazards;
     RunReport _report;
-    engine::Event<>::Handle _start = 0, _win = 0, _lose = 0;
+    engine::Subscription _start, _win, _lose;
 };
 
 }  // namespace throng

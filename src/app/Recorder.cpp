@@ -44,12 +44,11 @@ Recorder::Recorder(std::FILE* out, std::uint32_t seed, int level) : _out(out)
     std::string header = "{\"seed\":" + std::to_string(seed);
     if (level > 0) header += ",\"level\":" + std::to_string(level);
     Write(header + "}");
-    _restart = GameEvents::OnRestartGame.Add([this] { ++_directEvents; });
+    _restart = GameEvents::OnRestartGame.Subscribe([this] { ++_directEvents; });
 }
 
 Recorder::~Recorder()
 {
-    GameEvents::OnRestartGame.Remove(_restart);
     if (_out != nullptr) std::fflush(_out);
 }
 

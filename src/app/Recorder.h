@@ -48,7 +48,7 @@ private:
     std::string _candidate;  // path of the control the bot would press now
     int _directEvents = 0;
     bool _finished = false;
-    engine::Event<>::Handle _restart = 0;
+    engine::Subscription _restart;
 };
 
 }  // namespace throng

@@ -8,20 +8,13 @@ namespace throng {
 
 ReplayRunLine::ReplayRunLine(std::FILE* out) : _out(out)
 {
-    _start = GameEvents::OnGameStart.Add([this] {
+    _start = GameEvents::OnGameStart.Subscribe([this] {
         _phase = Phase::Playing;
         _framesInPhase = 0;
         _report.Begin();
     });
-    _win = GameEvents::OnGameWin.Add([this] { Result("win", static_cast<int>(GameManager::PlayersGame.size())); });
-    _lose = GameEvents::OnGameLose.Add([this] { Result("lose", 0); });
-}
-
-ReplayRunLine::~ReplayRunLine()
-{
-    GameEvents::OnGameStart.Remove(_start);
-    GameEvents::OnGameWin.Remove(_win);
-    GameEvents::OnGameLose.Remove(_lose);
+    _win = GameEvents::OnGameWin.Subscribe([this] { Result("win", static_cast<int>(GameManager::PlayersGame.size())); });
+    _lose = GameEvents::OnGameLose.Subscribe([this] { Result("lose", 0); });
 }
 
 void ReplayRunLine::Result(const char* result, int members)

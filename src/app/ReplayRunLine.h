@@ -14,7 +14,6 @@ namespace throng {
 class ReplayRunLine {
 public:
     explicit ReplayRunLine(std::FILE* out = stdout);
-    ~ReplayRunLine();
     ReplayRunLine(const ReplayRunLine&) = delete;
     ReplayRunLine& operator=(const ReplayRunLine&) = delete;
 
@@ -30,7 +29,7 @@ private:
     int _runs = 0;
     int _framesInPhase = 0;
     RunReport _report;
-    engine::Event<>::Handle _start = 0, _win = 0, _lose = 0;
+    engine::Subscription _start, _win, _lose;
 };
 
 }  // namespace throng

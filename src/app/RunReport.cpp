@@ -16,14 +16,8 @@ int LiveCrowd() { return static_cast<int>(GameManager::PlayersGame.size()); }
 RunReport::RunReport()
 {
     // A fight is the bouts from the first one until the crowd runs on (or is gone).
-    _fight = PlayerSystem::OnFight.Add([this] { OnFight(); });
-    _move = PlayerSystem::OnMove.Add([this] { OnMove(); });
-}
-
-RunReport::~RunReport()
-{
-    PlayerSystem::OnFight.Remove(_fight);
-    PlayerSystem::OnMove.Remove(_move);
+    _fight = PlayerSystem::OnFight.Subscribe([this] { OnFight(); });
+    _move = PlayerSystem::OnMove.Subscribe([this] { OnMove(); });
 }
 
 void RunReport::Begin()

@@ -19,7 +19,6 @@ public:
     static constexpr int RESULT_WAIT_FRAMES = 90;
 
     RunReport();
-    ~RunReport();
     RunReport(const RunReport&) = delete;
     RunReport& operator=(const RunReport&) = delete;
 
@@ -49,7 +48,7 @@ private:
     bool _inFight = false;
     // Crowd count at the start and at the end of each fight, in order.
     std::vector<std::pair<int, int>> _fights;
-    engine::Event<>::Handle _fight = 0, _move = 0;
+    engine::Subscription _fight, _move;
 };
 
 }  // namespace throng

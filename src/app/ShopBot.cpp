@@ -10,10 +10,8 @@ namespace throng {
 ShopBot::ShopBot()
 {
     // The restart event comes before the scene reload, whose game manager spawns the crowd.
-    _restart = GameEvents::OnRestartGame.Add([this] { Shop(); });
+    _restart = GameEvents::OnRestartGame.Subscribe([this] { Shop(); });
 }
-
-ShopBot::~ShopBot() { GameEvents::OnRestartGame.Remove(_restart); }
 
 void ShopBot::Shop()
 {

@@ -10,7 +10,6 @@ namespace throng {
 class ShopBot {
 public:
     ShopBot();
-    ~ShopBot();
     ShopBot(const ShopBot&) = delete;
     ShopBot& operator=(const ShopBot&) = delete;
 
@@ -21,7 +20,7 @@ private:
     void Shop();
 
     int _bought = 0;
-    engine::Event<>::Handle _restart = 0;
+    engine::Subscription _restart;
 };
 
 }  // namespace throng

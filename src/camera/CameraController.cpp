@@ -18,7 +18,7 @@ void CameraController::Setup(PlayerSystem* movement)
 {
     engine::VirtualCamera* cam = _camera.Get();
     if (cam == nullptr || movement == nullptr) return;
-    if (_movementSystem) _movementSystem->OnStateChanged.Remove(this, &CameraController::StateChanged);
+    _stateChanged.Reset();
     engine::Transform* leader = movement->GetTransform();
     engine::Transform* vcam = cam->GetTransform();
     cam->SetFollow(leader);
@@ -31,13 +31,10 @@ void CameraController::Setup(PlayerSystem* movement)
     const glm::quat rotation = engine::Quat::Euler(_cameraSettings.Rotation);
     GetTransform()->SetRotation(rotation);
     vcam->SetRotation(rotation);
-    movement->OnStateChanged.Add(this, &CameraController::StateChanged);
+    _stateChanged = movement->OnStateChanged.Subscribe(this, &CameraController::StateChanged);
 }
 
-void CameraController::OnDestroy()
-{
-    if (_movementSystem) _movementSystem->OnStateChanged.Remove(this, &CameraController::StateChanged);
-}
+void CameraController::OnDestroy() { _stateChanged.Reset(); }
 
 void CameraController::StateChanged(void*, State value)
 {

@@ -9,6 +9,7 @@
 #include "crowd/State.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
 class PlayerSystem;
@@ -46,6 +47,7 @@ private:
     CameraPositionState _cameraSettings;
     bool _hasPose = false;
     engine::Ref<PlayerSystem> _movementSystem;
+    engine::Subscription _stateChanged;  // to _movementSystem
     float _positionX = 0.0f;
     float _positionY = 0.0f;
     float _positionZ = 0.0f;

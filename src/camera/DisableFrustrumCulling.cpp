@@ -10,14 +10,12 @@ void DisableFrustrumCulling::OnEnable()
 {
     engine::Camera* own = GetComponent<engine::Camera>();
     if (own == nullptr) return;
-    own->OnPreCull.Add(this, &DisableFrustrumCulling::OnPreCull);
-    _subscribed = own;
+    _preCull = own->OnPreCull.Subscribe(this, &DisableFrustrumCulling::OnPreCull);
 }
 
 void DisableFrustrumCulling::OnDisable()
 {
-    if (engine::Camera* own = _subscribed.Get()) own->OnPreCull.Remove(this, &DisableFrustrumCulling::OnPreCull);
-    _subscribed = nullptr;
+    _preCull.Reset();
     if (engine::Camera* main = engine::Camera::Main()) main->ResetCullingMatrix();
 }
 

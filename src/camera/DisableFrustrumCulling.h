@@ -2,7 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
-#include "engine/core/Ref.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 class Camera;
@@ -23,5 +23,5 @@ public:
 private:
     void OnPreCull(engine::Camera& camera);
 
-    engine::Ref<engine::Camera> _subscribed;
+    engine::Subscription _preCull;
 };

@@ -85,8 +85,8 @@ void Player::Setup(std::shared_ptr<HealthSystem> healthSystem, engine::Transform
     if (_anim) _anim->CrossFade("Run", CROSS_FADE, -1, _crossFadeTime, 1.0f);
 
     if (_healthSystem) {
-        _healthSystem->OnDead.Add(this, &Player::HealthSystem_OnDead);
-        _healthSystem->OnFullHealth.Add(this, &Player::HealthSystem_OnFullHealth);
+        _subscriptions.push_back(_healthSystem->OnDead.Subscribe(this, &Player::HealthSystem_OnDead));
+        _subscriptions.push_back(_healthSystem->OnFullHealth.Subscribe(this, &Player::HealthSystem_OnFullHealth));
     }
     _playerSystem = followTarget ? followTarget->GetGameObject()->GetComponent<PlayerSystem>() : nullptr;
 
@@ -145,10 +145,7 @@ void Player::Revive(const glm::vec3& position)
     if (_character) _character->SetActive(true);
     if (_skinnedMeshRenderer) _skinnedMeshRenderer->GetMaterial().SetFloat("_Dead", 0.0f);
     if (_hitFX) _hitFX->Clear();
-    if (_healthSystem) {
-        _healthSystem->OnDead.Remove(this, &Player::HealthSystem_OnDead);
-        _healthSystem->OnFullHealth.Remove(this, &Player::HealthSystem_OnFullHealth);
-    }
+    _subscriptions.clear();  // Setup subscribes to the new health system
     _isFight = false;
     _target = nullptr;
     _state = State::Normal;
@@ -162,13 +159,7 @@ void Player::Revive(const glm::vec3& position)
 
 glm::vec3 Player::GetPosition() const { return GetTransform()->GetPosition(); }
 
-void Player::OnDestroy()
-{
-    if (_healthSystem) {
-        _healthSystem->OnDead.Remove(this, &Player::HealthSystem_OnDead);
-        _healthSystem->OnFullHealth.Remove(this, &Player::HealthSystem_OnFullHealth);
-    }
-}
+void Player::OnDestroy() { _subscriptions.clear(); }
 
 void Player::ApplyProps()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -10,6 +11,7 @@
 #include "crowd/State.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -122,6 +124,7 @@ private:
     glm::vec3 _oldPos{0.0f};
     glm::quat _oldRot{1, 0, 0, 0};
     std::shared_ptr<HealthSystem> _healthSystem;
+    std::vector<engine::Subscription> _subscriptions;  // to each health system it was given
     engine::Ref<Fight> _fight;
     State _state = State::Normal;
     engine::Ref<engine::Transform> _followTarget;

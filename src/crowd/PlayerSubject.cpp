@@ -69,13 +69,12 @@ void PlayerSubject::Start()
         Player* member = CreateSleeping(origin + glm::vec3(offset.x, 0.0f, offset.z));
         if (member != nullptr && member->RigRoot()) member->RigRoot()->SetParent(GetTransform(), true);
     }
-    GameEvents::OnRestartGame.Add(this, &PlayerSubject::OnRestartGame);
-    _subscribed = true;
+    _restartSubscription = GameEvents::OnRestartGame.Subscribe(this, &PlayerSubject::OnRestartGame);
 }
 
 void PlayerSubject::OnDestroy()
 {
-    if (_subscribed) GameEvents::OnRestartGame.Remove(this, &PlayerSubject::OnRestartGame);
+    _restartSubscription.Reset();
 }
 
 void PlayerSubject::TakeSubject(engine::Transform*, engine::Transform* folowTarget)

@@ -7,6 +7,7 @@
 #include "crowd/ISubjects.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -46,5 +47,5 @@ private:
     float _radiusSphere = 0.5f;
     std::vector<engine::Ref<Player>> _playerHandlerList;
     engine::Ref<engine::Collider> _collider;
-    bool _subscribed = false;
+    engine::Subscription _restartSubscription;
 };

@@ -51,22 +51,17 @@ void PlayerSystem::Reflect(engine::FieldList<PlayerSystem>& f)
 
 void PlayerSystem::Start()
 {
-    OnDead.Add(this, &PlayerSystem::OnPlayerDead);
-    OnFight.Add(this, &PlayerSystem::SetStateFight);
-    OnMove.Add(this, &PlayerSystem::SetStateMove);
-    OnMove.Add(this, &PlayerSystem::Move);
-    _subscribed = true;
+    _subscriptions.push_back(OnDead.Subscribe(this, &PlayerSystem::OnPlayerDead));
+    _subscriptions.push_back(OnFight.Subscribe(this, &PlayerSystem::SetStateFight));
+    _subscriptions.push_back(OnMove.Subscribe(this, &PlayerSystem::SetStateMove));
+    _subscriptions.push_back(OnMove.Subscribe(this, &PlayerSystem::Move));
     _deathplayerList.clear();
     if (_playerSettings) _playerSettings->SpeedRight(_speedDefaultX);
 }
 
 void PlayerSystem::OnDestroy()
 {
-    if (!_subscribed) return;
-    OnDead.Remove(this, &PlayerSystem::OnPlayerDead);
-    OnFight.Remove(this, &PlayerSystem::SetStateFight);
-    OnMove.Remove(this, &PlayerSystem::SetStateMove);
-    OnMove.Remove(this, &PlayerSystem::Move);
+    _subscriptions.clear();
 }
 
 glm::vec3 PlayerSystem::_movementVector()

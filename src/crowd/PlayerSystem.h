@@ -109,8 +109,8 @@ private:
     engine::Ref<engine::Transform> _topBezier;
     float _txBezierDown = 0.0f;
     float _txBezierTop = 0.0f;
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;
     std::vector<engine::Ref<Player>> _pool;
-    bool _poolListed = false;
-    float _pullArea = 0.0f;  // road area of the crowd, following its size at a limited rate  // pooled members may still be on the death and fight lists
+    bool _poolListed = false;  // pooled members may still be on the death and fight lists
+    float _pullArea = 0.0f;    // road area of the crowd, following its size at a limited rate
 };

@@ -15,10 +15,10 @@ void LogNotification::OnEnable()
 {
     _warningCounter = 0;
     _errorCounter = 0;
-    engine::Log::MessageLogged().Add(this, &LogNotification::OnMessage);
+    _logged = engine::Log::MessageLogged().Subscribe(this, &LogNotification::OnMessage);
 }
 
-void LogNotification::OnDisable() { engine::Log::MessageLogged().Remove(this, &LogNotification::OnMessage); }
+void LogNotification::OnDisable() { _logged.Reset(); }
 
 namespace {
 void WriteCount(engine::Text* label, int count)

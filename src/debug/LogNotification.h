@@ -4,6 +4,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
@@ -28,6 +29,7 @@ private:
     engine::Ref<engine::Text> _error;
     int _warningCounter = 0;
     int _errorCounter = 0;
+    engine::Subscription _logged;
 };
 
 }  // namespace DebugPanel

@@ -25,16 +25,12 @@ void SelectWidgetByToggleGroup::Start()
     for (const auto& toggle : _toggles) {
         if (!toggle) continue;
         engine::Toggle* t = toggle.Get();
-        const auto handle = t->onValueChanged.Add([this, t](bool isOn) { OnToggleChanged(t, isOn); });
-        _subscriptions.emplace_back(toggle, handle);
+        _subscriptions.push_back(t->onValueChanged.Subscribe([this, t](bool isOn) { OnToggleChanged(t, isOn); }));
     }
 }
 
 void SelectWidgetByToggleGroup::OnDestroy()
 {
-    for (auto& [toggle, handle] : _subscriptions) {
-        if (toggle) toggle->onValueChanged.Remove(handle);
-    }
     _subscriptions.clear();
 }
 

@@ -23,7 +23,7 @@ private:
 
     std::vector<engine::Ref<engine::Toggle>> _toggles;
     // Subscriptions made in Start, by toggle, so that OnDestroy removes exactly those.
-    std::vector<std::pair<engine::Ref<engine::Toggle>, engine::Event<bool>::Handle>> _subscriptions;
+    std::vector<engine::Subscription> _subscriptions;
 };
 
 }  // namespace DebugPanel

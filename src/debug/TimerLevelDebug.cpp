@@ -28,21 +28,15 @@ void TimerLevelDebug::Start()
     if (engine::Text* label = _timerText.Get()) label->GetGameObject()->SetActive(engine::Application::IsDevelopmentBuild());
     _lastTime = engine::Time::UnscaledTime();
     _label.reserve(32);
-    GameEvents::OnGameStart.Add(this, &TimerLevelDebug::StartTimer);
-    GameEvents::OnGameWin.Add(this, &TimerLevelDebug::StopTimer);
-    GameEvents::OnGameLose.Add(this, &TimerLevelDebug::StopTimer);
-    GameEvents::OnRestartGame.Add(this, &TimerLevelDebug::StopTimer);
-    _subscribed = true;
+    _subscriptions.push_back(GameEvents::OnGameStart.Subscribe(this, &TimerLevelDebug::StartTimer));
+    _subscriptions.push_back(GameEvents::OnGameWin.Subscribe(this, &TimerLevelDebug::StopTimer));
+    _subscriptions.push_back(GameEvents::OnGameLose.Subscribe(this, &TimerLevelDebug::StopTimer));
+    _subscriptions.push_back(GameEvents::OnRestartGame.Subscribe(this, &TimerLevelDebug::StopTimer));
 }
 
 void TimerLevelDebug::OnDestroy()
 {
-    if (!_subscribed) return;
-    GameEvents::OnGameStart.Remove(this, &TimerLevelDebug::StartTimer);
-    GameEvents::OnGameWin.Remove(this, &TimerLevelDebug::StopTimer);
-    GameEvents::OnGameLose.Remove(this, &TimerLevelDebug::StopTimer);
-    GameEvents::OnRestartGame.Remove(this, &TimerLevelDebug::StopTimer);
-    _subscribed = false;
+    _subscriptions.clear();
 }
 
 void TimerLevelDebug::StartTimer()

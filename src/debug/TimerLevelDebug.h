@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -40,6 +42,6 @@ private:
     float _miliseconds = 0.0f;
     float _timer = 0.0f;
     float _lastTimeLose = 0.0f;
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;
     std::string _label;
 };

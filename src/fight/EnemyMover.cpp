@@ -89,8 +89,7 @@ void EnemyMover::Update()
     });
     if (_enemyFight.empty()) return;  // every enemy died before the hand-over: no fight
     for (const engine::Ref<Fight>& f : _enemyFight) manager->enemyFight.push_back(f);
-    manager->OnFightComplete.Add(this, &EnemyMover::FightComplete);
-    _subscribed = true;
+    _fightComplete = manager->OnFightComplete.Subscribe(this, &EnemyMover::FightComplete);
     _enemyFight.clear();
     manager->Fight();
     // After Fight() returned: the bout's first step already ran as an ordinary one.
@@ -100,14 +99,12 @@ void EnemyMover::Update()
 void EnemyMover::FightComplete()
 {
     if (_animatorCircle) _animatorCircle->SetEnabled(true);
-    if (FightManager* manager = FightManager::instance.Get()) manager->OnFightComplete.Remove(this, &EnemyMover::FightComplete);
-    _subscribed = false;
+    _fightComplete.Reset();
 }
 
 void EnemyMover::OnDestroy()
 {
-    if (!_subscribed) return;
-    if (FightManager* manager = FightManager::instance.Get()) manager->OnFightComplete.Remove(this, &EnemyMover::FightComplete);
+    _fightComplete.Reset();
 }
 
 THRONG_REGISTER_COMPONENT(EnemyMover, "EnemyMover")

@@ -7,6 +7,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -51,7 +52,7 @@ private:
     glm::vec3 _vel{0.0f};
     bool _isMove = false;
     engine::Ref<engine::SphereCollider> _sphereColliderTrigger;
-    bool _subscribed = false;
+    engine::Subscription _fightComplete;
 };
 
 template <> struct engine::EnumTraits<EnemyMover::enemyType> {

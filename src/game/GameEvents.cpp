@@ -15,20 +15,15 @@ void GameEvents::Reflect(engine::FieldList<GameEvents>&) {}
 
 void GameEvents::Start()
 {
-    OnGameStart.Add(this, &GameEvents::GameStart);
-    OnGameWin.Add(this, &GameEvents::GameWin);
-    OnGameLose.Add(this, &GameEvents::GameLose);
-    OnRestartGame.Add(this, &GameEvents::RestartGame);
-    _subscribed = true;
+    _subscriptions.push_back(OnGameStart.Subscribe(this, &GameEvents::GameStart));
+    _subscriptions.push_back(OnGameWin.Subscribe(this, &GameEvents::GameWin));
+    _subscriptions.push_back(OnGameLose.Subscribe(this, &GameEvents::GameLose));
+    _subscriptions.push_back(OnRestartGame.Subscribe(this, &GameEvents::RestartGame));
 }
 
 void GameEvents::OnDestroy()
 {
-    if (!_subscribed) return;
-    OnGameStart.Remove(this, &GameEvents::GameStart);
-    OnGameWin.Remove(this, &GameEvents::GameWin);
-    OnGameLose.Remove(this, &GameEvents::GameLose);
-    OnRestartGame.Remove(this, &GameEvents::RestartGame);
+    _subscriptions.clear();
 }
 
 void GameEvents::GameStart()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -23,5 +25,5 @@ private:
     void GameWin();
     void GameLose();
     void RestartGame();
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;
 };

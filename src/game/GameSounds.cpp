@@ -47,26 +47,20 @@ void GameSounds::Awake()
     GameSettings::Apply();
     SoundTable::Load();
     _coins = Modules::Saves::Saves::SoftCurrency().Value();
-    _subjectHandle = RunObserver::OnSubjectTaken.Add(
-        [this](const char* kind, engine::GameObject* object, int added) { OnSubject(kind, object, added); });
-    _hitHandle = RunObserver::OnMemberHit.Add([this](Player* member, engine::GameObject* hazard) { OnHit(member, hazard); });
-    GameEvents::OnGameWin.Add(this, &GameSounds::OnWin);
-    GameEvents::OnGameLose.Add(this, &GameSounds::OnLose);
-    engine::UIEventSystem::Clicked().Add(this, &GameSounds::OnClick);
-    _subscribed = true;
+    _subscriptions.push_back(RunObserver::OnSubjectTaken.Subscribe(
+        [this](const char* kind, engine::GameObject* object, int added) { OnSubject(kind, object, added); }));
+    _subscriptions.push_back(
+        RunObserver::OnMemberHit.Subscribe([this](Player* member, engine::GameObject* hazard) { OnHit(member, hazard); }));
+    _subscriptions.push_back(GameEvents::OnGameWin.Subscribe(this, &GameSounds::OnWin));
+    _subscriptions.push_back(GameEvents::OnGameLose.Subscribe(this, &GameSounds::OnLose));
+    _subscriptions.push_back(engine::UIEventSystem::Clicked().Subscribe(this, &GameSounds::OnClick));
     engine::Audio::PlayMusic(_music, _musicVolume);
 }
 
 void GameSounds::OnDestroy()
 {
-    if (!_subscribed) return;
-    RunObserver::OnSubjectTaken.Remove(_subjectHandle);
-    RunObserver::OnMemberHit.Remove(_hitHandle);
-    GameEvents::OnGameWin.Remove(this, &GameSounds::OnWin);
-    GameEvents::OnGameLose.Remove(this, &GameSounds::OnLose);
-    engine::UIEventSystem::Clicked().Remove(this, &GameSounds::OnClick);
-    if (_leader) _leader->OnDead.Remove(_deadHandle);
-    _subscribed = false;
+    _subscriptions.clear();
+    _deadSubscription.Reset();
 }
 
 // The leader is remade by every restart; the death subscription follows the live one.
@@ -75,9 +69,9 @@ void GameSounds::Follow()
     GameManager* gm = GameManager::Instance();
     PlayerSystem* leader = gm != nullptr ? gm->GetPlayerSystem() : nullptr;
     if (_leader.Get() == leader) return;
-    if (_leader) _leader->OnDead.Remove(_deadHandle);
+    _deadSubscription.Reset();
     _leader = leader;
-    if (leader != nullptr) _deadHandle = leader->OnDead.Add([this](Player* member) { OnDeath(member); });
+    if (leader != nullptr) _deadSubscription = leader->OnDead.Subscribe([this](Player* member) { OnDeath(member); });
 }
 
 void GameSounds::FixedUpdate()

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 
@@ -54,11 +56,9 @@ private:
     std::string _winSound = "win";
     std::string _loseSound = "lose";
 
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;
     engine::Ref<PlayerSystem> _leader;
-    std::uint64_t _subjectHandle = 0;
-    std::uint64_t _hitHandle = 0;
-    std::uint64_t _deadHandle = 0;
+    engine::Subscription _deadSubscription;  // to _leader
     int _enemiesDown = 0;
     int _coins = 0;
     double _lastBuzz = -1.0;

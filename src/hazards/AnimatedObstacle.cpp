@@ -5,9 +5,8 @@
 
 void AnimatedObstacle::Start()
 {
-    GameEvents::OnStopGame.Add(this, &AnimatedObstacle::StopObstacle);
-    GameEvents::OnRestartGame.Add(this, &AnimatedObstacle::StartObstacle);
-    _subscribed = true;
+    _subscriptions.push_back(GameEvents::OnStopGame.Subscribe(this, &AnimatedObstacle::StopObstacle));
+    _subscriptions.push_back(GameEvents::OnRestartGame.Subscribe(this, &AnimatedObstacle::StartObstacle));
     if (!_animator) _animator = GetComponentInParent<engine::Animator>();
     if (!_animator) return;
     _animator->StopPlayback();
@@ -16,9 +15,7 @@ void AnimatedObstacle::Start()
 
 void AnimatedObstacle::OnDestroy()
 {
-    if (!_subscribed) return;
-    GameEvents::OnStopGame.Remove(this, &AnimatedObstacle::StopObstacle);
-    GameEvents::OnRestartGame.Remove(this, &AnimatedObstacle::StartObstacle);
+    _subscriptions.clear();
 }
 
 void AnimatedObstacle::StartObstacle()

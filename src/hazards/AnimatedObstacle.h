@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "hazards/IObstacle.h"
 
@@ -40,5 +43,5 @@ protected:
     int _hitDamage = 1;
 
 private:
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;
 };

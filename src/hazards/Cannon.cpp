@@ -28,9 +28,8 @@ void Cannon::Reflect(engine::FieldList<Cannon>& f)
 
 void Cannon::Start()
 {
-    GameEvents::OnStopGame.Add(this, &Cannon::StopObstacle);
-    GameEvents::OnRestartGame.Add(this, &Cannon::StartObstacle);
-    _subscribed = true;
+    _subscriptions.push_back(GameEvents::OnStopGame.Subscribe(this, &Cannon::StopObstacle));
+    _subscriptions.push_back(GameEvents::OnRestartGame.Subscribe(this, &Cannon::StartObstacle));
     queue1.reserve(MAX_BALLS);
     queue2.reserve(MAX_BALLS);
     StartObstacle();
@@ -38,9 +37,7 @@ void Cannon::Start()
 
 void Cannon::OnDestroy()
 {
-    if (!_subscribed) return;
-    GameEvents::OnStopGame.Remove(this, &Cannon::StopObstacle);
-    GameEvents::OnRestartGame.Remove(this, &Cannon::StartObstacle);
+    _subscriptions.clear();
 }
 
 void Cannon::StartObstacle() { StartCoroutine(Shoot()); }

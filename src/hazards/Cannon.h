@@ -6,6 +6,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -63,5 +64,5 @@ private:
     engine::Routine Shoot();
 
     float _delayStart = 0.0f;
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;
 };

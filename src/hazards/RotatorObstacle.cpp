@@ -24,17 +24,14 @@ void RotatorObstacle::Reflect(engine::FieldList<RotatorObstacle>& f)
 
 void RotatorObstacle::Start()
 {
-    GameEvents::OnStopGame.Add(this, &RotatorObstacle::StopObstacle);
-    GameEvents::OnRestartGame.Add(this, &RotatorObstacle::StartObstacle);
-    _subscribed = true;
+    _subscriptions.push_back(GameEvents::OnStopGame.Subscribe(this, &RotatorObstacle::StopObstacle));
+    _subscriptions.push_back(GameEvents::OnRestartGame.Subscribe(this, &RotatorObstacle::StartObstacle));
     StartObstacle();
 }
 
 void RotatorObstacle::OnDestroy()
 {
-    if (!_subscribed) return;
-    GameEvents::OnStopGame.Remove(this, &RotatorObstacle::StopObstacle);
-    GameEvents::OnRestartGame.Remove(this, &RotatorObstacle::StartObstacle);
+    _subscriptions.clear();
 }
 
 void RotatorObstacle::StartObstacle()

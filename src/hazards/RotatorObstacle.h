@@ -1,7 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "hazards/IObstacle.h"
 
@@ -36,5 +39,5 @@ private:
     float _InitionalRotation = 0.0f;
     float _rotateSpeed = 10.0f;
     int _hitDamage = 1;
-    bool _subscribed = false;
+    std::vector<engine::Subscription> _subscriptions;
 };

@@ -26,19 +26,9 @@ protected:
 
 struct EventCounter {
     int stop = 0, win = 0, lose = 0;
-    engine::Event<>::Handle hs, hw, hl;
-    EventCounter()
-    {
-        hs = GameEvents::OnStopGame.Add([this] { ++stop; });
-        hw = GameEvents::OnGameWin.Add([this] { ++win; });
-        hl = GameEvents::OnGameLose.Add([this] { ++lose; });
-    }
-    ~EventCounter()
-    {
-        GameEvents::OnStopGame.Remove(hs);
-        GameEvents::OnGameWin.Remove(hw);
-        GameEvents::OnGameLose.Remove(hl);
-    }
+    engine::Subscription hs = GameEvents::OnStopGame.Subscribe([this] { ++stop; });
+    engine::Subscription hw = GameEvents::OnGameWin.Subscribe([this] { ++win; });
+    engine::Subscription hl = GameEvents::OnGameLose.Subscribe([this] { ++lose; });
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "crowd/Player.h"
 #include "crowd/PlayerSystem.h"
+#include "engine/core/Event.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -167,7 +168,7 @@ TEST_F(Members, DieAtTheFirstHitOfSolidAndTriggerHazards)
 TEST_F(Members, FiftyMembersFollowADraggedFingerToTheFinish)
 {
     int wins = 0;
-    auto handle = GameEvents::OnGameWin.Add([&] { ++wins; });
+    engine::Subscription handle = GameEvents::OnGameWin.Subscribe([&] { ++wins; });
     for (int i = 0; i < 50; ++i) {
         glm::vec3 r = engine::Random::InsideUnitSphere() * 2.0f;
         t.SpawnMember(leader, {r.x, 0.0f, r.z});
@@ -205,7 +206,7 @@ TEST_F(Members, FiftyMembersFollowADraggedFingerToTheFinish)
     EXPECT_GT(alive, 25);
     EXPECT_EQ(leader->GetState(), State::Win);
     EXPECT_EQ(wins, 1);
-    GameEvents::OnGameWin.Remove(handle);
+    handle.Reset();
 }
 
 TEST_F(Members, ReadTheForwardStepTwicePerStepWhilePulledAndOnceWhenIdle)

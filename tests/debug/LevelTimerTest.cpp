@@ -8,6 +8,7 @@
 #include "debug/RestartGameDebug.h"
 #include "debug/TimerLevelDebug.h"
 #include "engine/app/Application.h"
+#include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/debugconsole/DebugOptions.h"
 #include "engine/ui/Text.h"
@@ -109,19 +110,19 @@ TEST_F(LevelTimer, TheWinLineNamesTheLevelAsCountedWhenTheTimerHears)
 {
     Saves::LevelComplete().Value(2);
     SpawnTimer();
-    const auto increment = GameEvents::OnGameWin.Add([] { Saves::LevelComplete().Add(1); });
+    engine::Subscription increment = GameEvents::OnGameWin.Subscribe([] { Saves::LevelComplete().Add(1); });
     Run(3.0f);
     {
         engine::LogCapture log;
         GameEvents::OnGameWin.Invoke();
         EXPECT_EQ(TimerLine(log), "Game Timer: Level 3 0:03:0");
     }
-    GameEvents::OnGameWin.Remove(increment);
+    increment.Reset();
     engine::Object::Destroy(world.Find("DebugOverlay"));
     Step();
 
     Saves::LevelComplete().Value(2);
-    const auto first = GameEvents::OnGameWin.Add([] { Saves::LevelComplete().Add(1); });
+    engine::Subscription first = GameEvents::OnGameWin.Subscribe([] { Saves::LevelComplete().Add(1); });
     SpawnTimer();
     Run(3.0f);
     {
@@ -129,7 +130,7 @@ TEST_F(LevelTimer, TheWinLineNamesTheLevelAsCountedWhenTheTimerHears)
         GameEvents::OnGameWin.Invoke();
         EXPECT_EQ(TimerLine(log), "Game Timer: Level 4 0:03:0");
     }
-    GameEvents::OnGameWin.Remove(first);
+    first.Reset();
 }
 
 TEST_F(LevelTimer, ADestroyedTimerNoLongerListens)

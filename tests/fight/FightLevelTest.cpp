@@ -31,12 +31,12 @@ TEST(FightLevel, TheCrowdFightsBothGroupsAndReachesTheFinish)
     std::vector<std::pair<std::size_t, std::size_t>> fights;
     bool inFight = false;
     double completedAt = -1.0;
-    const auto onFight = PlayerSystem::OnFight.Add([&] {
+    engine::Subscription onFight = PlayerSystem::OnFight.Subscribe([&] {
         if (inFight) return;
         inFight = true;
         fights.emplace_back(GameManager::PlayersGame.size(), 0);
     });
-    manager->OnFightComplete.Add([&] {
+    const engine::Subscription completed = manager->OnFightComplete.Subscribe([&] {
         inFight = false;
         completedAt = engine::Time::GetTime();
     });
@@ -51,7 +51,7 @@ TEST(FightLevel, TheCrowdFightsBothGroupsAndReachesTheFinish)
             completedAt = -1.0;
         }
     }
-    PlayerSystem::OnFight.Remove(onFight);
+    onFight.Reset();
 
     const std::vector<std::pair<std::size_t, std::size_t>> expected = {{14, 10}, {10, 3}};
     EXPECT_EQ(fights, expected);

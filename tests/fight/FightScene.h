@@ -84,8 +84,7 @@ public:
         int bout = 0;
     };
 
-    DeathLog() { _handle = PlayerSystem::OnFight.Add([this] { ++bouts; }); }
-    ~DeathLog() { PlayerSystem::OnFight.Remove(_handle); }
+    DeathLog() { _fight = PlayerSystem::OnFight.Subscribe([this] { ++bouts; }); }
     DeathLog(const DeathLog&) = delete;
     DeathLog& operator=(const DeathLog&) = delete;
 
@@ -114,7 +113,7 @@ public:
     std::vector<Entry> entries;
 
 private:
-    engine::Event<>::Handle _handle = 0;
+    engine::Subscription _fight;
 };
 
 // The state an animator is in or fading into.

@@ -90,9 +90,8 @@ public:
             t.SpawnMember(leader, {r.x, 0.0f, r.z});
         }
         leader->OnDead.Add([this](Player* p) { ++lost[CauseOf(p)]; });
-        _stopHandle = GameEvents::OnStopGame.Add([this] { ++stopEvents; });
+        _stop = GameEvents::OnStopGame.Subscribe([this] { ++stopEvents; });
     }
-    ~LevelRun() { GameEvents::OnStopGame.Remove(_stopHandle); }
 
     static std::string KindOf(IObstacle* o) { return dynamic_cast<engine::Component*>(o)->TypeName(); }
 
@@ -194,7 +193,7 @@ public:
     }
 
 private:
-    engine::Event<>::Handle _stopHandle{};
+    engine::Subscription _stop;
 };
 
 // Runs one level and checks it; adds its losses by cause to `lost` and its hazard kinds to `kinds`.

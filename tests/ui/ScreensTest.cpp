@@ -3,14 +3,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "engine/assets/AssetTestSupport.h"
 #include "engine/assets/Assets.h"
-#include "engine/assets/SceneManager.h"
 #include "engine/assets/Prefab.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Event.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
@@ -20,9 +21,9 @@
 #include "game/GameEvents.h"
 #include "saves/FreshPrefs.h"
 #include "ui/ScreenTest.h"
-#include "ui/screens/LevelProgress.h"
 #include "ui/manager/PanelId.h"
 #include "ui/manager/UI.h"
+#include "ui/screens/LevelProgress.h"
 
 using engine::GameObject;
 using Modules::Saves::Saves;
@@ -170,11 +171,11 @@ TEST_F(Screens, ControlsRaiseTheirGamePhaseEvents)
         GameObject* control = std::string(c.control) == "." ? panel : Find(panel, c.control);
         control->SetActive(true);
         int start = 0, restart = 0;
-        const auto hs = GameEvents::OnGameStart.Add([&] { ++start; });
-        const auto hr = GameEvents::OnRestartGame.Add([&] { ++restart; });
+        engine::Subscription hs = GameEvents::OnGameStart.Subscribe([&] { ++start; });
+        engine::Subscription hr = GameEvents::OnRestartGame.Subscribe([&] { ++restart; });
         EXPECT_TRUE(engine::UIEventSystem::Click(*control));
-        GameEvents::OnGameStart.Remove(hs);
-        GameEvents::OnRestartGame.Remove(hr);
+        hs.Reset();
+        hr.Reset();
         EXPECT_EQ(start, c.raised == &GameEvents::OnGameStart ? 1 : 0);
         EXPECT_EQ(restart, c.raised == &GameEvents::OnRestartGame ? 1 : 0);
         engine::Object::Destroy(panel);
@@ -218,9 +219,10 @@ TEST_F(Screens, CanvasTemplatePlaysARunFromTapToWin)
     EXPECT_EQ(ui->CurrentPanelId(), static_cast<int>(PanelId::StartPanel));
     for (const char* hidden : {"GamePlayPanel", "WinPanel", "LosePanel"}) EXPECT_FALSE(Find(canvas, hidden)->ActiveSelf());
 
-    const auto started = GameEvents::OnGameStart.Add([ui] { ui->Open(static_cast<int>(PanelId::GamePlayPanel), nullptr); });
+    engine::Subscription started =
+        GameEvents::OnGameStart.Subscribe([ui] { ui->Open(static_cast<int>(PanelId::GamePlayPanel), nullptr); });
     Tap(Find(canvas, "StartPanel/Prompt"));  // anywhere on the start screen; the prompt is in the way
-    GameEvents::OnGameStart.Remove(started);
+    started.Reset();
     EXPECT_EQ(ui->CurrentPanelId(), static_cast<int>(PanelId::GamePlayPanel));
     EXPECT_FALSE(Find(canvas, "StartPanel")->ActiveSelf());
     EXPECT_EQ(TextOf(canvas, "GamePlayPanel/LevelLabel/Text"), "LEVEL 1");
@@ -233,9 +235,9 @@ TEST_F(Screens, CanvasTemplatePlaysARunFromTapToWin)
     Tap(Find(canvas, "WinPanel/Bonus"));
     EXPECT_EQ(Saves::SoftCurrency().Value(), 30);
     int restarts = 0;
-    const auto restarted = GameEvents::OnRestartGame.Add([&] { ++restarts; });
+    engine::Subscription restarted = GameEvents::OnRestartGame.Subscribe([&] { ++restarts; });
     Tap(Find(canvas, "WinPanel/ContinueButton"));
-    GameEvents::OnRestartGame.Remove(restarted);
+    restarted.Reset();
     EXPECT_EQ(restarts, 1);
 }
 

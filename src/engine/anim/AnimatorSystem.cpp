@@ -2,14 +2,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
 
 namespace engine {
 
 void AnimatorSystem::OnLateFrame(float deltaTime)
 {
-    const Camera* camera = Camera::Main();
-    const Vector3 eye = camera != nullptr ? camera->GetTransform()->GetPosition() : Vector3(0.0f);
+    const Transform* camera = _viewer.Get();
+    const Vector3 eye = camera != nullptr ? camera->GetPosition() : Vector3(0.0f);
     constexpr float NEAR2 = Animator::DETAIL_NEAR * Animator::DETAIL_NEAR;
     constexpr float FAR2 = Animator::DETAIL_FAR * Animator::DETAIL_FAR;
     ++_frame;

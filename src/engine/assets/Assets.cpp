@@ -106,9 +106,20 @@ bool Assets::ReadJson(const std::string& path, nlohmann::json& out, LoadContext&
     // The text check above cannot see links: the resolved file must lie in the resolved folder.
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path root = fs::canonical(Root(), ec);
+    fs::path root = fs::canonical(Root(), ec);
     if (ec) return ctx.Fail("the assets folder \"" + Root() + "\" cannot be opened: " + ec.message());
-    const fs::path file = fs::canonical(root / path, ec);
+    fs::path file = fs::canonical(root / path, ec);
+    if (ec && !AssetsFolder::Fixtures().empty()) {
+        // A test's fixture: the same path under the fixtures folder, held to the same rules.
+        std::error_code fixtureEc;
+        const fs::path fixtures = fs::canonical(AssetsFolder::Fixtures(), fixtureEc);
+        const fs::path fixture = fixtureEc ? fs::path() : fs::canonical(fixtures / path, fixtureEc);
+        if (!fixtureEc) {
+            root = fixtures;
+            file = fixture;
+            ec.clear();
+        }
+    }
     if (ec) return ctx.Fail("cannot open asset file \"" + path + "\": " + ec.message());
     const fs::path inside = file.lexically_relative(root);
     if (inside.empty() || *inside.begin() == "..") {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 
@@ -43,5 +44,19 @@ bool AssetsFolder::Check(const std::string& dir, const std::string& from, std::s
     error = from + " \"" + dir + "\" holds no game assets (no scenes/build.json in it)";
     return false;
 }
+
+namespace {
+
+std::string& FixturesFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+void AssetsFolder::SetFixtures(std::string dir) { FixturesFolder() = std::move(dir); }
+
+const std::string& AssetsFolder::Fixtures() { return FixturesFolder(); }
 
 }  // namespace engine

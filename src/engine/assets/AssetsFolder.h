@@ -25,6 +25,11 @@ public:
     /// An explicitly named folder (an option, an environment variable): false with a
     /// one-line reason naming where it came from when it holds no assets.
     static bool Check(const std::string& dir, const std::string& from, std::string& error);
+
+    /// A second folder, searched for a file the assets folder lacks. Only tests name one
+    /// (their fixtures), so test data stays out of the game's assets; empty by default.
+    static void SetFixtures(std::string dir);
+    static const std::string& Fixtures();
 };
 
 }  // namespace engine

@@ -58,6 +58,8 @@ public:
     std::vector<const TypeInfo*> All() const;
 
 private:
+    // Name, type and fields of T, read from its Reflect.
+    template <class T> static TypeInfo Reflected(const char* name);
     bool Add(TypeInfo info);
     std::map<std::string, TypeInfo> _byName;
     std::map<std::type_index, std::string> _byType;

@@ -81,7 +81,7 @@ private:
     std::vector<FieldInfo> _fields;
 };
 
-template <class T> bool ComponentRegistry::RegisterComponent(const char* name)
+template <class T> TypeInfo ComponentRegistry::Reflected(const char* name)
 {
     TypeInfo info;
     info.name = name;
@@ -89,18 +89,19 @@ template <class T> bool ComponentRegistry::RegisterComponent(const char* name)
     FieldList<T> fields;
     T::Reflect(fields);
     info.fields = std::move(fields.Fields());
+    return info;
+}
+
+template <class T> bool ComponentRegistry::RegisterComponent(const char* name)
+{
+    TypeInfo info = Reflected<T>(name);
     info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
     return Add(std::move(info));
 }
 
 template <class T> bool ComponentRegistry::RegisterAsset(const char* name)
 {
-    TypeInfo info;
-    info.name = name;
-    info.type = typeid(T);
-    FieldList<T> fields;
-    T::Reflect(fields);
-    info.fields = std::move(fields.Fields());
+    TypeInfo info = Reflected<T>(name);
     info.createAsset = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
     return Add(std::move(info));
 }

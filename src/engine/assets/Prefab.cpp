@@ -5,7 +5,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/FieldList.h"
 #include "engine/assets/FieldObject.h"
-#include "engine/physics/LayerMask.h"
+#include "engine/assets/PhysicsLayers.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -72,7 +72,7 @@ template <> struct FieldCodec<LayerRef> {
             return ctx.Fail("expected a layer index 0..31, got " + j.dump());
         }
         if (j.is_string()) {
-            layer.value = LayerMask::NameToLayer(j.get<std::string>());
+            layer.value = PhysicsLayers::Instance().NameToLayer(j.get<std::string>());
             if (layer.value >= 0) return true;
             return ctx.Fail("unknown layer \"" + j.get<std::string>() + "\"");
         }

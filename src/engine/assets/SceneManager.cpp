@@ -1,12 +1,12 @@
 #include "engine/assets/SceneManager.h"
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/PhysicsLayers.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsLayers.h"
 
 namespace engine {
 

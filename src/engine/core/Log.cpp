@@ -48,12 +48,12 @@ void Log::Assert(bool condition, std::string_view message)
 LogCapture::LogCapture()
 {
     ++g_captureDepth;
-    Log::MessageLogged().Add(this, &LogCapture::OnMessage);
+    _logged = Log::MessageLogged().Subscribe(this, &LogCapture::OnMessage);
 }
 
 LogCapture::~LogCapture()
 {
-    Log::MessageLogged().Remove(this, &LogCapture::OnMessage);
+    _logged.Reset();
     --g_captureDepth;
 }
 

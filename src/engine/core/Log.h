@@ -50,6 +50,7 @@ public:
 private:
     void OnMessage(const std::string& message, LogType type);
     std::vector<Entry> _entries;
+    Subscription _logged;
 };
 
 }  // namespace engine

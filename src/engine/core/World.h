@@ -66,6 +66,8 @@ public:
     void DontDestroyOnLoad(GameObject* object);
 
     // Systems.
+    /// Takes the system; each hook calls it at its Stage(), after the systems of that stage
+    /// added before it.
     void AddSystem(std::unique_ptr<WorldSystem> system);
     template <class T> T* GetSystem() const
     {

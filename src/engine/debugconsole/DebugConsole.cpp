@@ -22,10 +22,8 @@ const char* DebugTabName(DebugTab tab)
 DebugConsole::DebugConsole()
 {
     if (const char* code = std::getenv("THRONG_CONSOLE_CODE")) _code = code;
-    Log::MessageLogged().Add(this, &DebugConsole::OnMessage);
+    _logged = Log::MessageLogged().Subscribe(this, &DebugConsole::OnMessage);
 }
-
-DebugConsole::~DebugConsole() { Log::MessageLogged().Remove(this, &DebugConsole::OnMessage); }
 
 DebugConsole& DebugConsole::Instance()
 {

@@ -76,7 +76,6 @@ public:
     /// Starts listening to the log. The entry code is taken from $THRONG_CONSOLE_CODE
     /// (none when unset or empty).
     DebugConsole();
-    ~DebugConsole();
     DebugConsole(const DebugConsole&) = delete;
     DebugConsole& operator=(const DebugConsole&) = delete;
 
@@ -146,6 +145,7 @@ private:
     bool _codeAccepted = false;
 
     DebugOptions _options;
+    Subscription _logged;
 };
 
 }  // namespace engine

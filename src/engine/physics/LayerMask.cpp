@@ -1,7 +1,7 @@
 #include "engine/physics/LayerMask.h"
 
+#include "engine/assets/PhysicsLayers.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsLayers.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/physics/Physics.h"
 
+#include "engine/assets/PhysicsLayers.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace engine {

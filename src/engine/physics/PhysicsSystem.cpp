@@ -1,9 +1,9 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include "engine/assets/PhysicsLayers.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsInternal.h"
-#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 

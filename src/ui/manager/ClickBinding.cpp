@@ -28,8 +28,7 @@ void ClickBinding::Awake()
         engine::Log::Error("ClickBinding on '" + GetGameObject()->GetName() + "': no button to listen to");
         return;
     }
-    button->onClick.Add(this, &ClickBinding::OnClick);
-    _subscribed = button;
+    _click = button->onClick.Subscribe(this, &ClickBinding::OnClick);
     // Left empty the binding waits for a method name; a click then says so.
     if (_method.empty()) return;
     const auto it = Calls().find(_method);
@@ -45,7 +44,7 @@ void ClickBinding::Awake()
 
 void ClickBinding::OnDestroy()
 {
-    if (_subscribed) _subscribed->onClick.Remove(this, &ClickBinding::OnClick);
+    _click.Reset();
 }
 
 void ClickBinding::OnClick()

@@ -5,6 +5,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -47,7 +48,7 @@ private:
     engine::Ref<engine::GameObject> _target;
     std::string _method;
     const Call* _call = nullptr;
-    engine::Ref<engine::Button> _subscribed;
+    engine::Subscription _click;
 };
 
 }  // namespace Modules::UI

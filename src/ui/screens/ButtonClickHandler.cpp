@@ -3,8 +3,7 @@
 void ButtonClickHandler::Awake()
 {
     if (_button) {
-        _button->onClick.Add(this, &ButtonClickHandler::ClickHandler);
-        _listening = _button;
+        _click = _button->onClick.Subscribe(this, &ButtonClickHandler::ClickHandler);
     }
     AwakeAdditional();
 }
@@ -12,5 +11,5 @@ void ButtonClickHandler::Awake()
 void ButtonClickHandler::OnDestroy()
 {
     // The button may outlive this component; it must not call into a destroyed one.
-    if (_listening) _listening->onClick.Remove(this, &ButtonClickHandler::ClickHandler);
+    _click.Reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 
@@ -20,5 +21,5 @@ protected:
     engine::Ref<engine::Button> _button;
 
 private:
-    engine::Ref<engine::Button> _listening;
+    engine::Subscription _click;
 };

@@ -11,11 +11,11 @@ void LevelCount::Reflect(engine::FieldList<LevelCount>& f) { f.Field("_textLevel
 void LevelCount::OnEnable()
 {
     auto& levelComplete = Modules::Saves::Saves::LevelComplete();
-    levelComplete.OnChanged.Add(this, &LevelCount::ShowLevel);
+    _changed = levelComplete.OnChanged.Subscribe(this, &LevelCount::ShowLevel);
     ShowLevel(levelComplete.Value());
 }
 
-void LevelCount::OnDisable() { Modules::Saves::Saves::LevelComplete().OnChanged.Remove(this, &LevelCount::ShowLevel); }
+void LevelCount::OnDisable() { _changed.Reset(); }
 
 void LevelCount::ShowLevel(int)
 {

@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -20,4 +21,5 @@ private:
 
     int _shown = -1;
     engine::Ref<engine::Text> _textLevel;
+    engine::Subscription _changed;
 };

@@ -50,7 +50,7 @@ void WinGameLogic::OnEnable()
         // The button shows the total after the bonus; a press credits only the extra part.
         _addRewardedCoinsButton->RewardedCoinsForButton(_reward + _reward * _rewardIncrease);
         _addRewardedCoinsButton->RewardedCoins(_reward * _rewardIncrease);
-        _addRewardedCoinsButton->OnCredited.Add(this, &WinGameLogic::OnBonus);
+        _credited = _addRewardedCoinsButton->OnCredited.Subscribe(this, &WinGameLogic::OnBonus);
     }
     _target = 0;
     CountTo(_reward);
@@ -58,7 +58,7 @@ void WinGameLogic::OnEnable()
 
 void WinGameLogic::OnDisable()
 {
-    if (_addRewardedCoinsButton) _addRewardedCoinsButton->OnCredited.Remove(this, &WinGameLogic::OnBonus);
+    _credited.Reset();
 }
 
 void WinGameLogic::OnBonus(int extra)

@@ -4,6 +4,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -43,4 +44,5 @@ private:
     int _target = 0;
     double _countStart = 0.0;
     float _countSeconds = 0.0f;
+    engine::Subscription _credited;
 };

@@ -14,9 +14,9 @@ void PauseButton::Pause()
     if (auto* ui = Modules::UI::UI::Instance()) ui->Open(static_cast<int>(Modules::UI::PanelId::PausePanel), nullptr);
 }
 
-void PauseButton::OnEnable() { engine::Application::FocusChanged().Add(this, &PauseButton::OnFocus); }
+void PauseButton::OnEnable() { _focus = engine::Application::FocusChanged().Subscribe(this, &PauseButton::OnFocus); }
 
-void PauseButton::OnDisable() { engine::Application::FocusChanged().Remove(this, &PauseButton::OnFocus); }
+void PauseButton::OnDisable() { _focus.Reset(); }
 
 void PauseButton::OnFocus(bool focused)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Event.h"
 #include "ui/screens/ButtonClickHandler.h"
 
 /// The play panel's pause button: a click opens the pause panel, and so does the window
@@ -19,4 +20,6 @@ protected:
 
 private:
     void OnFocus(bool focused);
+
+    engine::Subscription _focus;
 };

@@ -15,16 +15,14 @@ void SettingsToggle::OnEnable()
     const bool on = _setting == Setting::Sound ? GameSettings::SoundOn() : GameSettings::VibrationOn();
     if (_toggle) {
         _toggle->SetIsOnWithoutNotify(on);
-        _toggle->onValueChanged.Add(this, &SettingsToggle::OnToggled);
-        _listening = _toggle;
+        _toggled = _toggle->onValueChanged.Subscribe(this, &SettingsToggle::OnToggled);
     }
     Show(on);
 }
 
 void SettingsToggle::OnDisable()
 {
-    if (_listening) _listening->onValueChanged.Remove(this, &SettingsToggle::OnToggled);
-    _listening = nullptr;
+    _toggled.Reset();
 }
 
 void SettingsToggle::OnToggled(bool on)

@@ -4,6 +4,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ private:
     engine::Ref<engine::Toggle> _toggle;
     /// Reads "ON" or "OFF"; optional.
     engine::Ref<engine::Text> _state;
-    engine::Ref<engine::Toggle> _listening;
+    engine::Subscription _toggled;  // to _toggle while enabled
 };
 
 template <> struct engine::EnumTraits<SettingsToggle::Setting> {

@@ -11,11 +11,11 @@ void CoinBalance::Reflect(engine::FieldList<CoinBalance>& f) { f.Field("_amount"
 
 void CoinBalance::OnEnable()
 {
-    Saves::SoftCurrency().OnChanged.Add(this, &CoinBalance::Show);
+    _changed = Saves::SoftCurrency().OnChanged.Subscribe(this, &CoinBalance::Show);
     Show(Saves::SoftCurrency().Value());
 }
 
-void CoinBalance::OnDisable() { Saves::SoftCurrency().OnChanged.Remove(this, &CoinBalance::Show); }
+void CoinBalance::OnDisable() { _changed.Reset(); }
 
 void CoinBalance::Show(int coins)
 {

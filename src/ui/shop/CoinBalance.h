@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
@@ -17,4 +18,5 @@ private:
     void Show(int coins);
 
     engine::Ref<engine::Text> _amount;
+    engine::Subscription _changed;
 };

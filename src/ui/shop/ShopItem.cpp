@@ -37,13 +37,13 @@ std::array<Modules::Saves::PrefsInt*, 5> Watched()
 
 void ShopItem::OnEnable()
 {
-    for (Modules::Saves::PrefsInt* v : Watched()) v->OnChanged.Add(this, &ShopItem::OnValueChanged);
+    for (Modules::Saves::PrefsInt* v : Watched()) _changed.push_back(v->OnChanged.Subscribe(this, &ShopItem::OnValueChanged));
     Refresh();
 }
 
 void ShopItem::OnDisable()
 {
-    for (Modules::Saves::PrefsInt* v : Watched()) v->OnChanged.Remove(this, &ShopItem::OnValueChanged);
+    _changed.clear();
 }
 
 void ShopItem::Refresh()

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Button.h"
@@ -63,4 +65,5 @@ private:
     engine::Color _greyColor = engine::Color::Gray();
     engine::Color _chosenColor = engine::Color::White();
     bool _greyed = false;
+    std::vector<engine::Subscription> _changed;  // to each watched value while enabled
 };

@@ -16,7 +16,7 @@ TEST(Application, QuitRaisesTheEventOncePerRequest)
 {
     Application::ClearQuitRequest();
     int raised = 0;
-    const auto handle = Application::QuitRequested().Add([&raised] {
+    engine::Subscription handle = Application::QuitRequested().Subscribe([&raised] {
         ++raised;
         EXPECT_TRUE(Application::IsQuitRequested());  // the flag is set before handlers run
     });
@@ -32,7 +32,7 @@ TEST(Application, QuitRaisesTheEventOncePerRequest)
     Application::Quit();
     EXPECT_EQ(raised, 2);
 
-    Application::QuitRequested().Remove(handle);
+    handle.Reset();
     Application::ClearQuitRequest();
 }
 

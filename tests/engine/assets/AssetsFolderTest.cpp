@@ -4,7 +4,9 @@
 #include <fstream>
 #include <string>
 
+#include "engine/assets/Assets.h"
 #include "engine/assets/AssetsFolder.h"
+#include "engine/assets/LoadContext.h"
 
 using engine::AssetsFolder;
 namespace fs = std::filesystem;
@@ -57,4 +59,35 @@ TEST_F(AssetsLayout, ANamedFolderWithoutAssetsIsRefusedByName)
     EXPECT_NE(error.find("--assets-dir"), std::string::npos) << error;
     EXPECT_NE(error.find("scenes/build.json"), std::string::npos) << error;
     EXPECT_TRUE(AssetsFolder::Check(MakeAssets(root / "mine"), "THRONG_ASSETS_DIR", error));
+}
+
+TEST_F(AssetsLayout, FixturesAreReadAfterTheAssetsFolderUnderTheSameRules)
+{
+    const fs::path assets = MakeAssets(root / "assets");
+    const fs::path fixtures = root / "fixtures";
+    fs::create_directories(fixtures / "levels");
+    std::ofstream(assets / "a.json") << "{\"from\":\"assets\"}";
+    std::ofstream(fixtures / "a.json") << "{\"from\":\"fixtures\"}";
+    std::ofstream(fixtures / "levels" / "b.json") << "{\"from\":\"fixtures\"}";
+    std::ofstream(root / "outside.json") << "{}";
+    fs::create_symlink(root / "outside.json", fixtures / "link.json");
+    const std::string previous = AssetsFolder::Fixtures();
+    engine::Assets::SetRoot(assets.string());
+    AssetsFolder::SetFixtures(fixtures.string());
+
+    struct Row {
+        const char* path;
+        const char* from;  // nullptr: refused, the error naming the path
+    };
+    for (const Row& row : {Row{"a.json", "assets"}, Row{"levels/b.json", "fixtures"}, Row{"c.json", nullptr},
+                           Row{"link.json", nullptr}, Row{"../outside.json", nullptr}}) {
+        nlohmann::json j;
+        engine::LoadContext ctx(row.path);
+        const bool read = engine::Assets::ReadJson(row.path, j, ctx);
+        EXPECT_EQ(read, row.from != nullptr) << row.path;
+        if (row.from) EXPECT_EQ(j.value("from", ""), row.from) << row.path;
+    }
+
+    AssetsFolder::SetFixtures(previous);
+    engine::Assets::SetRoot("");
 }

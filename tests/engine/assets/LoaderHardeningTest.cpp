@@ -11,11 +11,11 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/JsonText.h"
+#include "engine/assets/PhysicsLayers.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsLayers.h"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 
 #include "PhysicsTestScene.h"
 #include "engine/assets/LoadContext.h"
-#include "engine/physics/PhysicsLayers.h"
+#include "engine/assets/PhysicsLayers.h"
 #include "engine/physics/SoftContactSolver.h"
 
 using namespace physics_test;

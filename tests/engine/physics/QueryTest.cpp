@@ -3,10 +3,10 @@
 #include "PhysicsTestScene.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/LoadContext.h"
+#include "engine/assets/PhysicsLayers.h"
 #include "engine/core/Log.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/PhysicsLayers.h"
 
 using namespace physics_test;
 

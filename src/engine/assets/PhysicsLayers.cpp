@@ -1,4 +1,4 @@
-#include "engine/physics/PhysicsLayers.h"
+#include "engine/assets/PhysicsLayers.h"
 
 #include <filesystem>
 

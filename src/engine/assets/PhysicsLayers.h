@@ -19,7 +19,8 @@ class LoadContext;
 /// Pairs not listed collide. A soft pair still collides, but two dynamic bodies of a soft
 /// pair are kept apart by the engine's crowd separation (in the ground plane, no contact
 /// callbacks) instead of rigid contacts; against static or kinematic colliders a soft pair
-/// is an ordinary contact. Changes made at run time are never written back.
+/// is an ordinary contact. Changes made at run time are never written back. It lives with the
+/// assets: the scene loader names layers through it, the physics reads its matrices.
 class PhysicsLayers {
 public:
     static constexpr int LAYER_COUNT = 32;
