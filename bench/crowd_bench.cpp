@@ -2,7 +2,8 @@
 // - BM_CrowdStep: N members led forward on a wide field, a fixed number of steps;
 // - BM_GateBurst: an x2 gate taken by a crowd of 2,500 on the standard road, the worst frame
 //   of the second after it;
-// - BM_GameStep: the real game scene with a big crowd and the finger held.
+// - BM_GameStep: the real game scene with a big crowd and the finger held;
+// - BM_Teardown: a crowd of 5,000 destroyed at once, live or retired.
 // Each fails (SkipWithError) when members die or are lost, so that a figure is never taken
 // from a crowd that has fallen off.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "crowd/GateSpawn.h"
 #include "crowd/Player.h"
@@ -49,6 +51,14 @@ void AddGameAssets(bool withManager)
         gm->PlayerSettings(Assets::Load<Brisklane::PlayerSettings>("settings/player_settings.json"));
         gm->SetEnabled(false);  // only its tuning is needed
     }
+}
+
+// An empty scene of the world with the game's singletons and no crowd.
+void OpenScene(World& world, bool withManager)
+{
+    world.SetActiveScene(world.CreateScene("Bench", 1));
+    GameManager::PlayersGame.clear();
+    AddGameAssets(withManager);
 }
 
 PlayerSystem* AddLeader()
@@ -92,9 +102,7 @@ void BM_CrowdStep(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     World world;
-    world.SetActiveScene(world.CreateScene("Bench", 1));
-    GameManager::PlayersGame.clear();
-    AddGameAssets(false);
+    OpenScene(world, false);
     AddRoad({0, -0.5f, 400}, {400, 1, 1200});  // z from -200 to 1000
     PlayerSystem* leader = AddLeader();
     const int across = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
@@ -121,9 +129,7 @@ void BM_GateBurst(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         World world;
-        world.SetActiveScene(world.CreateScene("Bench", 1));
-        GameManager::PlayersGame.clear();
-        AddGameAssets(true);
+        OpenScene(world, true);
         for (int i = 0; i < 30; ++i) {
             GameObject* road = Instantiate(*Assets::Load<Prefab>("templates/track/road.json"),
                                            glm::vec3(0, -0.5f, -250.0f + 20.0f * static_cast<float>(i)), glm::quat(1, 0, 0, 0));
@@ -162,8 +168,11 @@ void BM_GateBurst(benchmark::State& state)
         state.counters["mean_frame_ms"] = total / 50.0;
         state.counters["members"] = Live();
         state.counters["lost"] = lost;
-        if (lost > 0) state.SkipWithError((std::to_string(lost) + " members lost").c_str());
         GameManager::PlayersGame.clear();
+        if (lost > 0) {
+            state.SkipWithError((std::to_string(lost) + " members lost").c_str());
+            break;  // timing may not resume after an error
+        }
         state.ResumeTiming();
     }
 }
@@ -203,6 +212,43 @@ void BM_GameStep(benchmark::State& state)
     GameManager::PlayersGame.clear();
 }
 BENCHMARK(BM_GameStep)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// A crowd of N destroyed at once, as a lost level's end does: the frame of the destroys and
+// the frame after it (CPU time). Arg 1: N live members on a wide field; arg 0: N members that
+// fell off and were retired.
+void BM_Teardown(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const bool live = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        World world;
+        OpenScene(world, false);
+        if (live) AddRoad({0, -0.5f, 400}, {400, 1, 1200});
+        PlayerSystem* leader = AddLeader();
+        leader->SetState(State::Move);  // deaths are listed
+        AddBlock(leader, n, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n)))), 0.6f);
+        for (int i = 0; i < (live ? 20 : 150); ++i) world.Tick(STEP);
+        std::vector<Ref<Player>> doomed(GameManager::PlayersGame.begin(), GameManager::PlayersGame.end());
+        doomed.insert(doomed.end(), leader->DeathPlayerList().begin(), leader->DeathPlayerList().end());
+        int retired = 0;
+        for (const auto& m : doomed) retired += m && m->IsRetired() ? 1 : 0;
+        state.ResumeTiming();
+        const double start = CpuMilliseconds();
+        for (const auto& m : doomed) {
+            if (m) m->DestoyPlayer();
+        }
+        world.Tick(STEP);
+        world.Tick(STEP);
+        state.counters["teardown_ms"] = CpuMilliseconds() - start;
+        state.counters["members"] = static_cast<double>(doomed.size());
+        state.counters["retired"] = retired;
+        state.PauseTiming();
+        GameManager::PlayersGame.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Teardown)->Args({5000, 1})->Args({5000, 0})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,11 +9,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/core/Random.h"
 #include "engine/debugconsole/DebugConsole.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
-#include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -22,6 +20,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "fight/Fight.h"
+#include "fight/KnockOut.h"
 #include "crowd/ISubjects.h"
 #include "hazards/IObstacle.h"
 #include "game/RunObserver.h"
@@ -43,6 +42,10 @@ constexpr float TURN_SCALE = 0.017453292f / 10.0f;
 constexpr float BLEND_RATE = 5.0f;
 constexpr float DELAYED_ACTION = 0.5f;
 constexpr float IMPACT_BOOST = 2.0f;
+// A dead member has no collider, so after its fade it sinks through the road or keeps
+// falling below it: this long after the fade it is out of sight and retired (at once when
+// nothing of it is shown).
+constexpr float RETIRE_AFTER = 1.5f;
 
 bool PanelShown() { return engine::DebugConsole::Instance().IsPanelShown(); }
 }  // namespace
@@ -69,9 +72,14 @@ void Player::Setup(std::shared_ptr<HealthSystem> healthSystem, engine::Transform
     _crossFadeTime = crossFade;
     _followTarget = followTarget;
 
+    const bool fresh = !_collider && !_rigidbody;
     _collider = GetComponentInChildren<engine::Collider>(true);
     _rigidbody = GetComponent<engine::Rigidbody>();
     _fight = GetComponent<Fight>();
+    if (fresh) {
+        if (_rigidbody) _madeFreezeRotation = _rigidbody->GetFreezeRotation();
+        if (_collider) _madeColliderLayer = _collider->GetGameObject()->GetLayer();
+    }
     if (_collider) _collider->SetEnabled(true);
 
     if (_anim) _anim->CrossFade("Run", CROSS_FADE, -1, _crossFadeTime, 1.0f);
@@ -119,6 +127,36 @@ void Player::DestoyPlayer()
     if (_rigRoot) engine::Object::Destroy(_rigRoot->GetGameObject());
 }
 
+void Player::Revive(const glm::vec3& position)
+{
+    engine::GameObject* root = _rigRoot ? _rigRoot->GetGameObject() : GetGameObject();
+    root->GetTransform()->SetPositionAndRotation(position, glm::quat(1, 0, 0, 0));
+    root->SetActive(true);
+    if (_anim) _anim->SetController(_anim->GetController());  // back to its first state and parameters
+    if (_rigidbody) {
+        _rigidbody->SetFreezeRotation(_madeFreezeRotation);
+        _rigidbody->SetVelocity(glm::vec3(0.0f));
+        _rigidbody->SetAngularVelocity(glm::vec3(0.0f));
+    }
+    if (_collider) {
+        _collider->GetGameObject()->SetActive(true);
+        _collider->GetGameObject()->SetLayer(_madeColliderLayer);
+    }
+    if (_character) _character->SetActive(true);
+    if (_skinnedMeshRenderer) _skinnedMeshRenderer->GetMaterial().SetFloat("_Dead", 0.0f);
+    if (_hitFX) _hitFX->Clear();
+    _subscriptions.clear();  // Setup subscribes to the new health system
+    _isFight = false;
+    _target = nullptr;
+    _state = State::Normal;
+    _linearVel = _linearVelSmooth = _angularVel = _angularVelSmooth = 0.0f;
+    _deadTime = _activeTime = _timeStop = 0.0f;
+    _road = nullptr;
+    _roadHalfWidth = 0.0f;
+    characterRadius = 0.0f;
+    _retired = _pooled = false;
+}
+
 glm::vec3 Player::GetPosition() const { return GetTransform()->GetPosition(); }
 
 void Player::OnDestroy() { _subscriptions.clear(); }
@@ -164,6 +202,7 @@ void Player::FixedUpdate()
     case State::Dead:
         HandleMovementFixed();
         HandleDeath();
+        HandleRetire();
         break;
     case State::Win:
         if (_anim && _playerSettings) {
@@ -246,10 +285,11 @@ void Player::HandleMovementFixed()
     }
     if (!_followTarget || !_playerSettings) return;
     const float s = _playerSettings->SpeedForward();
-    const glm::vec3 target = _followTarget->GetPosition();
+    PlayerSystem* leader = _playerSystem.Get();
+    glm::vec3 target = _followTarget->GetPosition();
+    if (leader != nullptr) target.z -= leader->PullBack(2.0f * _roadHalfWidth);
     const glm::vec3 p = glm::vec3(target.x, position.y, target.z) - position;
 
-    PlayerSystem* leader = _playerSystem.Get();
     const float now = static_cast<float>(engine::Time::GetTime());
     const bool steering = leader != nullptr && leader->_movementVector() != glm::vec3(0.0f);
     if (steering || now - _timeStop <= PULL_GRACE) {
@@ -281,17 +321,25 @@ void Player::HandleDeath()
     }
 }
 
-void Player::CrossFadeDead()
+void Player::HandleRetire()
 {
-    if (_anim) _anim->CrossFade("Dead", CROSS_FADE, -1, engine::Random::Range(0.0f, 1.0f), 0.0f);
+    if (_retired || _deadTime < FADE_LENGTH) return;
+    _retireTime += engine::Time::DeltaTime();
+    const bool shown = (_character && _character->ActiveSelf()) || (_ragdoll && _ragdoll->ActiveSelf());
+    if (!shown || _retireTime >= RETIRE_AFTER) Retire();
 }
 
-void Player::RandomTorque()
+void Player::Retire()
 {
-    if (!_rigidbody) return;
-    glm::vec3 v(engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f),
-                engine::Random::Range(-1.0f, 1.0f));
-    _rigidbody->AddTorque(engine::Vector::Normalized(v), engine::ForceMode::Impulse);
+    // Inactive, the member leaves the physics world and the animators and gets no hooks.
+    _retired = true;
+    engine::GameObject* root = _rigRoot ? _rigRoot->GetGameObject() : GetGameObject();
+    root->SetActive(false);
+    PlayerSystem* leader = _playerSystem.Get();
+    if (leader != nullptr && leader->GetGameObject() == (_followTarget ? _followTarget->GetGameObject() : nullptr)) {
+        _pooled = true;
+        leader->Retired(this);
+    }
 }
 
 void Player::Fall()
@@ -299,7 +347,7 @@ void Player::Fall()
     if (_rigidbody) _rigidbody->SetFreezeRotation(false);
     if (_ragdoll) _ragdoll->SetActive(true);
     if (_collider) _collider->GetGameObject()->SetActive(false);
-    CrossFadeDead();
+    KnockOut::CrossFadeDead(_anim.Get());
     _state = State::Fall;
     engine::Ref<Player> self(this);
     Brisklane::FunctionTimer::Create(
@@ -307,7 +355,7 @@ void Player::Fall()
             if (self && self->_state == State::Fall && self->_healthSystem) self->_healthSystem->Damage(1);
         },
         DELAYED_ACTION);
-    RandomTorque();
+    KnockOut::RandomTorque(_rigidbody.Get());
 }
 
 void Player::OnCollisionEnter(const engine::Collision& collision)
@@ -341,7 +389,7 @@ void Player::HealthDown(const engine::Collision& collision, int hitDamage)
         _hitFX->Play();
     }
     if (_rigidbody) _rigidbody->SetFreezeRotation(false);
-    CrossFadeDead();
+    KnockOut::CrossFadeDead(_anim.Get());
     engine::GameObject* hitObject = nullptr;
     if (!collision.contacts.empty() && collision.contacts[0].otherCollider) {
         hitObject = collision.contacts[0].otherCollider->GetGameObject();
@@ -353,7 +401,7 @@ void Player::HealthDown(const engine::Collision& collision, int hitDamage)
             _rigidbody->SetVelocity(_rigidbody->GetVelocity() * IMPACT_BOOST);
             _rigidbody->AddForce(mover->velocity(), engine::ForceMode::Impulse);
         }
-        RandomTorque();
+        KnockOut::RandomTorque(_rigidbody.Get());
     }
     if (_healthSystem) _healthSystem->Damage(hitDamage);
 }
@@ -364,7 +412,7 @@ void Player::HealthDown(int hitDamage)
         _hitFX->Clear();
         _hitFX->Play();
     }
-    CrossFadeDead();
+    KnockOut::CrossFadeDead(_anim.Get());
     if (_healthSystem) _healthSystem->Damage(hitDamage);
     if (_collider) _collider->GetGameObject()->SetLayer(engine::LayerMask::NameToLayer("Dead"));
 }
@@ -373,6 +421,7 @@ void Player::HealthSystem_OnDead(void*, const EventArgs&)
 {
     if (_playerSystem) _playerSystem->OnDead.Invoke(this);
     _deadTime = 0.0f;
+    _retireTime = 0.0f;
     _state = State::Dead;
     if (_collider) _collider->SetEnabled(false);
     OnDead.Invoke(this, EventArgs::Empty);
@@ -385,26 +434,14 @@ void Player::Dead()
     if (_state != State::Dead) {
         const bool wasFighting = _isFight;
         _state = State::Dead;
-        if (!wasFighting) {
-            if (_skinnedMeshRenderer) _skinnedMeshRenderer->GetMaterial().SetFloat("_Dead", 1.0f);
-            if (_hitFX) {
-                _hitFX->Clear();
-                _hitFX->Play();
-            }
-        }
-        if (_healthSystem) _healthSystem->Damage(1);
-        _isFight = false;
-        if (_rigidbody) _rigidbody->SetFreezeRotation(false);
-        CrossFadeDead();
-        if (_ragdoll) _ragdoll->SetActive(true);
-        if (_character) _character->SetActive(false);
+        const KnockOut::Parts parts{_rigidbody.Get(),  _anim.Get(), _character.Get(), _ragdoll.Get(),
+                                    _skinnedMeshRenderer.Get(), _hitFX.Get()};
+        KnockOut::Down(parts, wasFighting, [this] {
+            if (_healthSystem) _healthSystem->Damage(1);
+            _isFight = false;
+        });
     }
-    engine::Ref<Player> self(this);
-    Brisklane::FunctionTimer::Create(
-        [self] {
-            if (self && self->_ragdoll) self->_ragdoll->SetActive(false);
-        },
-        DELAYED_ACTION);
+    KnockOut::HideRagdollLater(_ragdoll.Get());
 }
 
 THRONG_REGISTER_COMPONENT(Player, "Player")

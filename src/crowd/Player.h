@@ -44,6 +44,13 @@ public:
     void ToWakePlayer(engine::Transform* followPoint);
     /// Destroys the whole member (its rig root), if it still exists.
     void DestoyPlayer();
+    /// Puts a retired member back as a fresh one at position (Setup follows): shown, with
+    /// its body and animation, off every list it was on as a dead member.
+    void Revive(const glm::vec3& position);
+    /// Retired after its death fade, out of sight: inactive (no body, no animation, no
+    /// per-step work). Pooled: kept by its leader for reuse.
+    bool IsRetired() const { return _retired; }
+    bool IsPooled() const { return _pooled; }
 
     engine::Transform* RigRoot() const { return _rigRoot.Get(); }
     engine::Animator* GetAnimator() const { return _anim.Get(); }
@@ -97,9 +104,9 @@ private:
     void HealthDown(int hitDamage);
     void HealthSystem_OnDead(void* sender, const EventArgs& e);
     void HealthSystem_OnFullHealth(void* sender, const EventArgs& e);
-    void CrossFadeDead();
-    void RandomTorque();
     void ApplyProps();
+    void HandleRetire();
+    void Retire();
 
     engine::Ref<engine::Transform> _rigRoot;
     engine::Ref<engine::Animator> _anim;
@@ -132,4 +139,10 @@ private:
     float _timeStop = 0.0f;
     engine::Ref<engine::Collider> _road;  // the road last found under the member
     float _roadHalfWidth = 0.0f;              // its half-width in x
+    float _retireTime = 0.0f;  // since the end of the death fade
+    bool _retired = false;
+    bool _pooled = false;
+    // As the template made them, for Revive.
+    bool _madeFreezeRotation = true;
+    int _madeColliderLayer = 0;
 };

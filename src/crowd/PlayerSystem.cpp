@@ -15,6 +15,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
+#include "fight/Fight.h"
+#include "fight/FightManager.h"
 #include "game/GameAssets.h"
 #include "game/GameEvents.h"
 #include "game/GameManager.h"
@@ -23,6 +25,18 @@
 
 using engine::Input;
 using engine::Mathf;
+
+namespace {
+// Road area one running member takes in a packed crowd (measured: 1,000 members fill 27 units
+// of the 5-unit road).
+constexpr float MEMBER_AREA = 0.135f;
+// A crowd up to this much longer than its road is wide still gathers around the leader, as
+// the authored levels' crowds (tens of members) always have.
+constexpr float PULL_BACK_SLACK = 3.0f;
+// Road area per second by which the crowd's pulled-back shape follows its size: a gate that
+// doubles a big crowd must not move its pull point tens of units back at once.
+constexpr float PULL_AREA_RATE = 15.0f;
+}  // namespace
 
 engine::Event<> PlayerSystem::OnFight;
 engine::Event<> PlayerSystem::OnMove;
@@ -69,6 +83,8 @@ glm::vec3 PlayerSystem::_movementVector()
 
 void PlayerSystem::FixedUpdate()
 {
+    const float area = static_cast<float>(GameManager::PlayersGame.size()) * MEMBER_AREA;
+    _pullArea = Mathf::MoveTowards(_pullArea, area, PULL_AREA_RATE * engine::Time::FixedDeltaTime());
     if (_state == State::Move) {
         Steering();
     } else if (_state == State::Bezier) {
@@ -168,6 +184,13 @@ void PlayerSystem::Steering()
     t->SetPosition(engine::Vector::Slerp(position, target, 5.0f * engine::Time::DeltaTime()));
 }
 
+float PlayerSystem::PullBack(float roadWidth) const
+{
+    if (_state != State::Move || roadWidth <= 0.0f) return 0.0f;
+    const float length = _pullArea / roadWidth;
+    return std::max(0.0f, 0.5f * (length - roadWidth) - PULL_BACK_SLACK);
+}
+
 void PlayerSystem::Move()
 {
     _speed = _playerSettings ? _playerSettings->SpeedPoint() : 0.0f;
@@ -236,17 +259,52 @@ void PlayerSystem::LoseGame()
         1.0f, "DeathPlayer");
 }
 
+void PlayerSystem::Retired(Player* member)
+{
+    _pool.emplace_back(member);
+    _poolListed = true;
+}
+
+Player* PlayerSystem::TakeRetired()
+{
+    if (_pool.empty()) return nullptr;
+    if (_poolListed) {
+        // One pass for all that retired since the last reuse: a revived member must not
+        // stay listed as dead, nor be listed twice as a fighter.
+        std::erase_if(_deathplayerList, [](const engine::Ref<Player>& p) { return p && p->IsPooled(); });
+        if (FightManager* fights = FightManager::instance.Get()) {
+            std::erase_if(fights->playerFight, [](const engine::Ref<Fight>& f) {
+                const auto* p = f ? dynamic_cast<const Player*>(f->CharacterAnimFight()) : nullptr;
+                return p != nullptr && p->IsPooled();
+            });
+        }
+        _poolListed = false;
+    }
+    while (!_pool.empty()) {
+        Player* p = _pool.back().Get();
+        _pool.pop_back();
+        if (p != nullptr && p->IsPooled()) return p;
+    }
+    return nullptr;
+}
+
 Player* PlayerSystem::CreatePlayer(int maxHealth, engine::Transform* followTarget, const glm::vec3& positionSpawn,
                                    float crossFadeTime, State state)
 {
-    GameAssets* assets = GameAssets::Instance();
-    if (assets == nullptr || !assets->PfPlayerTransform) return nullptr;
-    engine::GameObject* instance = engine::Instantiate(*assets->PfPlayerTransform, positionSpawn, glm::quat(1, 0, 0, 0));
-    if (instance == nullptr) return nullptr;
-    auto healthSystem = std::make_shared<HealthSystem>(maxHealth);
-    Player* player = instance->GetComponentInChildren<Player>(true);
-    if (player == nullptr) return nullptr;
-    player->Setup(healthSystem, followTarget, state, crossFadeTime);
+    PlayerSystem* leader = followTarget ? followTarget->GetGameObject()->GetComponent<PlayerSystem>() : nullptr;
+    Player* player = leader ? leader->TakeRetired() : nullptr;
+    if (player != nullptr) {
+        player->Revive(positionSpawn);
+    } else {
+        GameAssets* assets = GameAssets::Instance();
+        if (assets == nullptr || !assets->PfPlayerTransform) return nullptr;
+        engine::GameObject* instance =
+            engine::Instantiate(*assets->PfPlayerTransform, positionSpawn, glm::quat(1, 0, 0, 0));
+        if (instance == nullptr) return nullptr;
+        player = instance->GetComponentInChildren<Player>(true);
+        if (player == nullptr) return nullptr;
+    }
+    player->Setup(std::make_shared<HealthSystem>(maxHealth), followTarget, state, crossFadeTime);
     return player;
 }
 

@@ -53,6 +53,11 @@ public:
     const std::shared_ptr<Brisklane::PlayerSettings>& Settings() const { return _playerSettings; }
     float Speed() const { return _speed; }
     float TargetX() const { return _tx; }
+    /// How far behind the leader the members are pulled on a road roadWidth wide: 0 for a
+    /// crowd that fits around the leader, and for a larger one about half of what it
+    /// overflows along the road, so that it stretches back behind the leader instead of
+    /// running as far ahead of it.
+    float PullBack(float roadWidth) const;
 
     void Start() override;
     void FixedUpdate() override;
@@ -81,6 +86,10 @@ private:
     /// Back to the straight track at the curve's end.
     void EndTurn();
     void OnPlayerDead(Player* player);
+    /// Takes a retired member out of sight for reuse.
+    void Retired(Player* member);
+    /// A pooled member to revive, or nullptr.
+    Player* TakeRetired();
     void LoseGame();
 
     std::shared_ptr<Brisklane::PlayerSettings> _playerSettings;
@@ -101,4 +110,7 @@ private:
     float _txBezierDown = 0.0f;
     float _txBezierTop = 0.0f;
     std::vector<engine::Subscription> _subscriptions;
+    std::vector<engine::Ref<Player>> _pool;
+    bool _poolListed = false;  // pooled members may still be on the death and fight lists
+    float _pullArea = 0.0f;    // road area of the crowd, following its size at a limited rate
 };

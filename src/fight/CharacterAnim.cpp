@@ -6,19 +6,17 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
-#include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "fight/KnockOut.h"
 #include "hazards/IVelocityInterface.h"
-#include "utils/FunctionTimer.h"
 
 using engine::Mathf;
 
@@ -31,8 +29,6 @@ constexpr float BLEND_RATE = 5.0f;
 constexpr float FADE_LENGTH = 0.3f;
 constexpr float FOLLOW_DRAG = 20.0f;
 constexpr float FOLLOW_SPRING = 10.0f;
-constexpr float RAGDOLL_SHOWN = 0.5f;
-constexpr float DEAD_FADE = 0.25f;
 constexpr float RUN_FADE = 0.5f;
 }  // namespace
 
@@ -106,48 +102,21 @@ void CharacterAnim::FixedUpdate()
     if (_anim) _anim->SetFloat("BlendRun", _linearVel);
 }
 
-void CharacterAnim::CrossFadeDead()
-{
-    if (_anim) _anim->CrossFade("Dead", DEAD_FADE, -1, engine::Random::Range(0.0f, 1.0f), 0.0f);
-}
-
-void CharacterAnim::RandomTorque()
-{
-    if (!_rb) return;
-    const float x = engine::Random::Range(-1.0f, 1.0f);
-    const float y = engine::Random::Range(-1.0f, 1.0f);
-    const float z = engine::Random::Range(-1.0f, 1.0f);
-    _rb->AddTorque(engine::Vector::Normalized(glm::vec3(x, y, z)), engine::ForceMode::Impulse);
-}
-
 void CharacterAnim::Dead()
 {
     if (!isDead) {
         const bool wasFighting = isFight;
         isDead = true;
-        // Knocked out in a fight, the fighter's own hit effect shows instead.
-        if (!wasFighting) {
-            if (_skinnedMeshRenderer) _skinnedMeshRenderer->GetMaterial().SetFloat("_Dead", 1.0f);
-            if (_deadFX) {
-                _deadFX->Clear();
-                _deadFX->Play();
-            }
-        }
-        _props = engine::MaterialPropertyBlock();
-        _hasProps = true;
-        _activeTime = 0.0f;
-        isFight = false;
-        if (_rb) _rb->SetFreezeRotation(false);
-        CrossFadeDead();
-        if (_ragdoll) _ragdoll->SetActive(true);
-        if (_character) _character->SetActive(false);
+        const KnockOut::Parts parts{_rb.Get(),      _anim.Get(), _character.Get(), _ragdoll.Get(),
+                                    _skinnedMeshRenderer.Get(), _deadFX.Get()};
+        KnockOut::Down(parts, wasFighting, [this] {
+            _props = engine::MaterialPropertyBlock();
+            _hasProps = true;
+            _activeTime = 0.0f;
+            isFight = false;
+        });
     }
-    engine::Ref<CharacterAnim> self(this);
-    Brisklane::FunctionTimer::Create(
-        [self] {
-            if (self && self->_ragdoll) self->_ragdoll->SetActive(false);
-        },
-        RAGDOLL_SHOWN);
+    KnockOut::HideRagdollLater(_ragdoll.Get());
 }
 
 void CharacterAnim::Fall()
@@ -157,8 +126,8 @@ void CharacterAnim::Fall()
     if (_rb) _rb->SetFreezeRotation(false);
     if (_ragdoll) _ragdoll->SetActive(true);
     if (_character) _character->SetActive(false);
-    CrossFadeDead();
-    RandomTorque();
+    KnockOut::CrossFadeDead(_anim.Get());
+    KnockOut::RandomTorque(_rb.Get());
 }
 
 void CharacterAnim::OnCollisionEnter(const engine::Collision& collision)
@@ -172,7 +141,7 @@ void CharacterAnim::OnCollisionEnter(const engine::Collision& collision)
         _rb->SetVelocity(_rb->GetVelocity() / 2.0f);
         _rb->AddForce(mover->velocity(), engine::ForceMode::Impulse);
     }
-    RandomTorque();
+    KnockOut::RandomTorque(_rb.Get());
 }
 
 THRONG_REGISTER_COMPONENT(CharacterAnim, "CharacterAnim")

@@ -55,9 +55,6 @@ public:
     float LinearVelSmooth() const { return _linearVelSmooth; }
 
 private:
-    void CrossFadeDead();
-    void RandomTorque();
-
     engine::Ref<engine::Rigidbody> _rb;
     engine::Ref<engine::Animator> _anim;
     engine::Ref<engine::GameObject> _character;

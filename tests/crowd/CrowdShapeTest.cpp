@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "crowd/Player.h"
@@ -31,14 +32,22 @@ protected:
 
 }  // namespace
 
-// Led down the middle, a crowd far wider than the road stretches back along it instead of
-// being pushed over its edges.
-TEST_F(CrowdShape, AThousandLedDownTheMiddleKeepToTheRoad)
+// Led down the middle, a crowd far wider than the road stretches back along it, behind the
+// leader, instead of being pushed over its edges or running ahead.
+TEST_F(CrowdShape, AThousandLedDownTheMiddleKeepToTheRoadBehindTheLeader)
 {
     Build(1000, 12);
     t.Simulate(20.0f);
-    EXPECT_GT(leader->GetTransform()->GetPosition().z, 100.0f);
+    const float lead = leader->GetTransform()->GetPosition().z;
+    EXPECT_GT(lead, 100.0f);
     EXPECT_GE(Live(), 950);
+    float front = -1e9f, back = 1e9f;
+    for (const auto& m : GameManager::PlayersGame) {
+        front = std::max(front, m->GetPosition().z);
+        back = std::min(back, m->GetPosition().z);
+    }
+    EXPECT_LT(front, lead + 6.0f);  // gathered on the leader it runs 12 ahead
+    EXPECT_LT(back, lead - 20.0f);
 }
 
 // Steered to the right edge, the crowd spills over it.

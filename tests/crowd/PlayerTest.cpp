@@ -8,6 +8,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/anim/Animator.h"
+#include "fight/Fight.h"
+#include "fight/FightManager.h"
 #include "game/GameEvents.h"
 #include "game/GameManager.h"
 #include "hazards/IObstacle.h"
@@ -96,6 +99,48 @@ TEST_F(Members, FallOffTheEdgeAndDieHalfASecondLaterListedOnce)
     t.Simulate(1.0f);
     EXPECT_EQ(leader->DeathPlayerList().size(), 1u);
     EXPECT_GT(p->DeadTime(), 0.29f);  // the death fade ran
+}
+
+// Fallen off, a member sinks out of sight after its fade and is retired: inactive, so no
+// body, no animation, nothing drawn. The next member made is that object again, fresh.
+TEST_F(Members, FallenAreRetiredAfterTheirFadeAndReusedForTheNextMember)
+{
+    t.Step();
+    leader->SetState(State::Move);
+    Player* p = t.SpawnMember(leader, {3.2f, 0.0f, 2});  // beside the road
+    t.Simulate(0.5f + 0.3f + 1.0f);
+    EXPECT_EQ(p->GetState(), State::Dead);
+    EXPECT_FALSE(p->IsRetired());  // still falling in sight
+    t.Simulate(0.6f);
+    ASSERT_TRUE(p->IsPooled());
+    EXPECT_FALSE(p->GetGameObject()->ActiveInHierarchy());
+    EXPECT_FALSE(p->GetRigidbody()->IsActiveAndEnabled());
+    EXPECT_FALSE(p->GetAnimator()->IsActiveAndEnabled());
+    EXPECT_EQ(leader->DeathPlayerList().size(), 1u);
+
+    Player* q = t.SpawnMember(leader, {0.5f, 0.0f, 1});
+    ASSERT_EQ(q, p);
+    Player* fresh = t.SpawnMember(leader, {-0.5f, 0.0f, 1});  // the pool is empty again
+    ASSERT_NE(fresh, q);
+    EXPECT_TRUE(leader->DeathPlayerList().empty());
+    EXPECT_FALSE(q->IsRetired());
+    EXPECT_TRUE(q->GetRigidbody()->IsActiveAndEnabled());
+    EXPECT_TRUE(q->GetAnimator()->IsActiveAndEnabled());
+    int listed = 0;
+    for (const auto& f : FightManager::instance->playerFight) listed += f.Get() == q->GetComponent<Fight>() ? 1 : 0;
+    EXPECT_EQ(listed, 1);
+    t.Step();
+    EXPECT_EQ(q->GetAnimator()->GetCurrentStateName(), fresh->GetAnimator()->GetCurrentStateName());
+    EXPECT_EQ(q->GetAnimator()->GetNextStateName(), fresh->GetAnimator()->GetNextStateName());
+    t.Press(540);
+    t.Simulate(2.0f);
+    const glm::vec3 lp = leader->GetTransform()->GetPosition();
+    for (Player* m : {q, fresh}) {
+        EXPECT_EQ(m->GetState(), State::Move);
+        EXPECT_NEAR(m->RigRoot()->GetLocalScale().y, 0.6f, 1e-6f);
+        EXPECT_LT(glm::distance(glm::vec2(lp.x, lp.z), glm::vec2(m->GetPosition().x, m->GetPosition().z)), 1.5f);
+    }
+    EXPECT_NEAR(q->GetPosition().y, fresh->GetPosition().y, 0.02f);  // standing on the road as well
 }
 
 TEST_F(Members, DieAtTheFirstHitOfSolidAndTriggerHazards)

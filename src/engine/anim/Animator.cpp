@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/anim/SharedPoses.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
@@ -33,7 +34,9 @@ float Phase(const AnimatorState& s, float normalizedTime)
 
 void Animator::Reflect(FieldList<Animator>& fields)
 {
-    fields.Field("controller", &Animator::_controller).Field("speed", &Animator::_speed);
+    fields.Field("controller", &Animator::_controller)
+        .Field("speed", &Animator::_speed)
+        .Field("detailByDistance", &Animator::_detailByDistance);
 }
 
 Animator::Animator() = default;
@@ -42,6 +45,7 @@ Animator::~Animator() = default;
 void Animator::SetController(std::shared_ptr<AnimatorController> controller)
 {
     _controller = std::move(controller);
+    _posed = false;
     Initialise();
 }
 
@@ -420,8 +424,10 @@ HumanoidPose Animator::PoseOf(const Slot& slot) const
     if (s.motion == HumanoidMotion::None) return HumanoidPose::Rest();
     const float run = _blendRun >= 0 ? _values[static_cast<std::size_t>(_blendRun)] : 1.0f;
     const float dead = _blendDead >= 0 ? _values[static_cast<std::size_t>(_blendDead)] : 0.0f;
+    if (_shared != nullptr) return _shared->Get(s.motion, Phase(s, slot.time), run, dead);
     return HumanoidPose::Compute(s.motion, Phase(s, slot.time), run, dead);
 }
+
 
 void Animator::SampleBindings(const Slot& slot, std::vector<Sample>& out) const
 {
@@ -459,7 +465,8 @@ void Animator::Apply()
 {
     const float w = _inTransition ? GetTransitionProgress() : 1.0f;
 
-    if (_hasHumanoid) {
+    if (_hasHumanoid && (_poseDue || !_posed)) {
+        _posed = true;
         const HumanoidPose from = _fromSnapshot ? _snapshotPose : PoseOf(_current);
         _pose = _inTransition ? HumanoidPose::Blend(from, PoseOf(_next), w) : from;
     }

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Transform;
+class SharedPoses;
 
 /// Plays an AnimatorController on its object: runs the state machine, poses the procedural
 /// character (read by a SkinnedMeshRenderer on this object or below) and writes transform
@@ -83,6 +84,16 @@ public:
 
     /// Pose of the procedural character after the last evaluation (rest before the first).
     const HumanoidPose& GetPose() const { return _pose; }
+
+    /// Detail by distance, for crowds (off by default): beyond DETAIL_NEAR units from the
+    /// main camera the pose is worked out every second frame, beyond DETAIL_FAR every
+    /// fourth, and there it is shared with the other far animators showing the same motion
+    /// at nearly the same phase and blend. The state machine, its times and parameters
+    /// still advance every frame; only the pose drawn lags.
+    bool GetDetailByDistance() const { return _detailByDistance; }
+    void SetDetailByDistance(bool on) { _detailByDistance = on; }
+    static constexpr float DETAIL_NEAR = 20.0f;
+    static constexpr float DETAIL_FAR = 40.0f;
 
     /// Advances the state machine by deltaTime seconds (times the speed) and applies it.
     /// The AnimatorSystem calls this every frame; tests may call it directly.
@@ -170,6 +181,11 @@ private:
 
     mutable std::vector<std::string> _warned;
     int _systemIndex = -1;
+
+    bool _detailByDistance = false;
+    bool _posed = false;             // a pose has been worked out since the controller was set
+    bool _poseDue = true;            // cleared by the AnimatorSystem for a far animator's off frames
+    SharedPoses* _shared = nullptr;  // set by the AnimatorSystem for far animators
 };
 
 }  // namespace engine

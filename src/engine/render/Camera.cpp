@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/core/World.h"
 #include "engine/assets/FieldList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -94,11 +96,20 @@ Ray Camera::ScreenPointToRay(const Vector2& screen) const
 void Camera::OnEnable()
 {
     if (RenderScene* scene = RenderScene::Current()) scene->Add(this);
+    // Crowd animators pose by their distance from the main camera.
+    if (World* w = World::Current(); w != nullptr && GetGameObject()->CompareTag("MainCamera")) {
+        w->GetOrAddSystem<AnimatorSystem>().SetViewer(GetTransform());
+    }
 }
 
 void Camera::OnDisable()
 {
     if (RenderScene* scene = RenderScene::Find()) scene->Remove(this);
+    if (World* w = World::Current()) {
+        if (auto* animators = w->GetSystem<AnimatorSystem>(); animators && animators->Viewer() == GetTransform()) {
+            animators->SetViewer(nullptr);
+        }
+    }
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/Quat.h"
+#include "engine/render/Camera.h"
 
 using namespace engine;
 
@@ -251,4 +253,78 @@ TEST(AnimatorControllerBuild, RejectsDuplicatesAndMismatchedConditions)
     EXPECT_FALSE(c.AddCondition(t, "Nope", AnimatorConditionMode::If));
     EXPECT_TRUE(c.AddCondition(t, "isRun", AnimatorConditionMode::IfNot));
     EXPECT_EQ(log.Count(LogType::Error), 5u);
+}
+
+namespace {
+
+bool SamePose(const HumanoidPose& a, const HumanoidPose& b)
+{
+    return a.hipsOffset == b.hipsOffset && a.rotations == b.rotations;
+}
+
+// Running animators at distances along z from a main camera at the origin.
+class AnimatorDetail : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GameObject* eye = GameObject::Create("Camera");
+        eye->SetTag("MainCamera");
+        eye->AddComponent<Camera>();
+    }
+    Animator* Runner(float z, bool detail, float phase)
+    {
+        GameObject* g = GameObject::Create("Member");
+        g->GetTransform()->SetPosition({0, 0, z});
+        auto* a = g->AddComponent<Animator>();
+        a->SetController(CharacterController());
+        a->SetDetailByDistance(detail);
+        a->Play("Run", 0, phase);
+        return a;
+    }
+    World world;
+};
+
+}  // namespace
+
+// Near the camera a crowd animator poses every frame, beyond DETAIL_NEAR every second frame,
+// beyond DETAIL_FAR every fourth; one without detail by distance poses every frame anywhere.
+// The state machine's time runs on the same for all.
+TEST_F(AnimatorDetail, FarCrowdAnimatorsPoseLessOften)
+{
+    const struct {
+        float z;
+        bool detail;
+        int poses;  // of 8 frames
+    } cases[] = {{5, true, 8}, {30, true, 4}, {60, true, 2}, {60, false, 8}};
+    std::vector<Animator*> animators;
+    for (const auto& c : cases) animators.push_back(Runner(c.z, c.detail, 0.0f));
+    world.Tick(FRAME);
+    std::vector<HumanoidPose> last;
+    for (Animator* a : animators) last.push_back(a->GetPose());
+    std::vector<int> changed(animators.size(), 0);
+    for (int f = 0; f < 8; ++f) {
+        world.Tick(FRAME);
+        for (std::size_t i = 0; i < animators.size(); ++i) {
+            if (!SamePose(animators[i]->GetPose(), last[i])) ++changed[i];
+            last[i] = animators[i]->GetPose();
+        }
+    }
+    for (std::size_t i = 0; i < animators.size(); ++i) {
+        EXPECT_EQ(changed[i], cases[i].poses) << "z " << cases[i].z << " detail " << cases[i].detail;
+        EXPECT_NEAR(animators[i]->GetNormalizedTime(), animators[0]->GetNormalizedTime(), 1e-6f);
+    }
+}
+
+// Far ones at nearly the same phase show one shared pose; near ones keep their own.
+TEST_F(AnimatorDetail, FarCrowdAnimatorsShareNearlyEqualPoses)
+{
+    Animator* farA = Runner(60, true, 0.101f);
+    Animator* farB = Runner(61, true, 0.102f);
+    Animator* nearA = Runner(5, true, 0.101f);
+    Animator* nearB = Runner(6, true, 0.102f);
+    for (Animator* a : {farA, farB, nearA, nearB}) a->SetSpeed(0.0f);
+    for (int f = 0; f < 4; ++f) world.Tick(FRAME);
+    EXPECT_TRUE(SamePose(farA->GetPose(), farB->GetPose()));
+    EXPECT_FALSE(SamePose(nearA->GetPose(), nearB->GetPose()));
+    EXPECT_FALSE(SamePose(farA->GetPose(), HumanoidPose::Rest()));
 }
