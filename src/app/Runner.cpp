@@ -92,6 +92,9 @@ int RunHeadless(const Options& options)
 
 int Run(const Options& options)
 {
+    // The level check plays each level in a process and a scratch folder of its own: it never
+    // opens this data folder, so a game running in it does not stop the check.
+    if (options.checkLevels) return CheckLevels(options);
     if (!options.dataDir.empty()) engine::Files::SetPersistentDataPath(options.dataDir);
     // One game per data folder: a second would keep its own copy of the progress and each
     // would overwrite the other's wins.
@@ -102,7 +105,6 @@ int Run(const Options& options)
         return 1;
     }
     if (options.dev) engine::Application::SetDevelopmentBuild(true);
-    if (options.checkLevels) return CheckLevels(options);
     if (options.level > 0) GameManager::OverrideFirstLevel(options.level - 1);
     if (options.headless) return RunHeadless(options);
     if (HasWindowFrontEnd()) return RunWindow(options);
