@@ -8,8 +8,11 @@
 // from a crowd that has fallen off.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/files/Files.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "fight/FightManager.h"
@@ -32,6 +36,14 @@
 using namespace engine;
 
 namespace {
+
+std::string ScratchDataFolder()
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("throng-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
 
 constexpr float STEP = 0.02f;
 constexpr int STEPS = 200;  // 4 s of running per figure: ~25 units, far from the field's end
@@ -183,6 +195,10 @@ BENCHMARK(BM_GateBurst)->Arg(2500)->Iterations(1)->Unit(benchmark::kMillisecond)
 void BM_GameStep(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
+    // Level 1 from a scratch folder: the player's stored progress would pick another level
+    // (and its gates would grow the crowd while it is measured).
+    Files::SetPersistentDataPath(ScratchDataFolder());
+    GameManager::OverrideFirstLevel(0);
     World world;
     GameManager::PlayersGame.clear();
     if (SceneManager::LoadSceneNow(1) == nullptr) {
