@@ -63,7 +63,13 @@ void WinGameLogic::OnDisable()
 
 void WinGameLogic::OnBonus(int extra)
 {
-    if (_detail) _detail->SetText("x" + std::to_string(_rewardIncrease + 1) + " BONUS");
+    if (_detail) {
+        // Appended rather than "x" + std::string, which GCC 12 warns about wrongly (-Wrestrict).
+        std::string text = "x";
+        text += std::to_string(_rewardIncrease + 1);
+        text += " BONUS";
+        _detail->SetText(text);
+    }
     CountTo(_reward + extra);
 }
 
