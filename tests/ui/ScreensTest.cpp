@@ -83,6 +83,7 @@ TEST_P(WinReward, CreditsTheWinAtOnceAndTheExtraOnTheBonus)
 
     ASSERT_TRUE(engine::UIEventSystem::Click(*Find(win, "Bonus")));
     EXPECT_EQ(Saves::SoftCurrency().Value(), c.afterBonus);
+    EXPECT_EQ(TextOf(win, "Detail"), "x" + std::to_string(c.rewardIncrease + 1) + " BONUS");
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, WinReward,
