@@ -122,7 +122,6 @@ int RunWindow(const Options& options)
         if (!options.screenshot.empty() && frames.frames < 0) frames.frames = 60;
         // Pictures, traces, recordings and replays tick whole frames of 1/60 s, as headless
         // runs do, so they repeat; a person watching one still sees it at the game's rate.
-        settings.constantFrameTime = repeatable;
         settings.holdRate = options.screenshot.empty();
         frames.constantFrameTime = repeatable;
         settings.debugConsole = engine::Application::IsDevelopmentBuild();

@@ -234,7 +234,7 @@ void GameLoop::EndFrame(bool last)
     const int target = engine::Time::TargetFrameRate();
     const bool vsyncHolds = _window.HasVsync() && _window.RefreshRate() > 0 &&
                             static_cast<double>(_window.RefreshRate()) <= target * 1.05;
-    if (target > 0 && (!_settings.constantFrameTime || _settings.holdRate) && !vsyncHolds) {
+    if (target > 0 && _settings.holdRate && !vsyncHolds) {
         const double budget = 1.0 / static_cast<double>(target);
         double spent = Seconds(_frameStart, SDL_GetPerformanceCounter());
         if (spent + 0.002 < budget) SDL_Delay(static_cast<Uint32>((budget - spent - 0.001) * 1000.0));

@@ -29,12 +29,9 @@ public:
     struct Settings {
         /// When set, the last frame is written here as a PNG.
         std::string screenshotPath;
-        /// The driver ticks a constant frame time (repeatable pictures and runs): the rate is
-        /// then not held, frames run as fast as they can, unless holdRate.
-        bool constantFrameTime = false;
-        /// With a constant frame time, still hold the target frame rate (a traced or recorded
-        /// run played by a person).
-        bool holdRate = false;
+        /// Hold the target frame rate when the display does not; off, frames run as fast as
+        /// they can (pictures, which nobody watches being made).
+        bool holdRate = true;
         /// The debug console may be opened (development builds, --dev).
         bool debugConsole = false;
     };

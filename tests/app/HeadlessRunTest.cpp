@@ -14,6 +14,7 @@
 #include "app/Script.h"
 #include "engine/core/Log.h"
 #include "saves/FreshPrefs.h"
+#include "support/StartScript.h"
 
 namespace {
 
@@ -67,19 +68,6 @@ protected:
         return throng::Run(o);
     }
 
-    // With fresh saves the boot scene asks for consent first: the first tap lands on its
-    // "ACCEPT" button in the middle of the screen, the second on the start screen; then the
-    // finger is held at the bottom of the screen.
-    static std::string StartAndHold()
-    {
-        return "{\"t\":1.0,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
-               "{\"t\":1.05,\"pointer\":\"up\"}\n"
-               "{\"t\":1.5,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
-               "{\"t\":1.55,\"pointer\":\"up\"}\n"
-               // On frame 121: a frame with a fixed step, which sees the press edge.
-               "{\"t\":2.0166667,\"pointer\":\"down\",\"x\":540,\"y\":1500}\n";
-    }
-
     static std::vector<json> Events(const std::vector<json>& trace, const std::string& name)
     {
         std::vector<json> out;
@@ -97,7 +85,7 @@ protected:
 // leader settles on the target once the finger stops.
 TEST_F(HeadlessRun, HoldAndDragMovesTheLeaderByTheDragRule)
 {
-    std::string script = StartAndHold();
+    std::string script = test_support::StartAndHold();
     for (int k = 1; k <= 8; ++k) {
         throng::ScriptEvent e;
         e.kind = throng::ScriptEvent::Kind::PointerMove;
@@ -149,7 +137,7 @@ TEST_F(HeadlessRun, HoldAndDragMovesTheLeaderByTheDragRule)
 
 TEST_F(HeadlessRun, FinishIsFollowedThreeSecondsLaterByTheWin)
 {
-    Write("hold.jsonl", StartAndHold());
+    Write("hold.jsonl", test_support::StartAndHold());
     throng::Options o = Headless();
     o.script = Path("hold.jsonl");
     o.trace = Path("trace.jsonl");
@@ -206,7 +194,7 @@ TEST_F(HeadlessRun, FinishIsFollowedThreeSecondsLaterByTheWin)
 // there starts the next level.
 TEST_F(HeadlessRun, OneTapStartsTheNextLevelAfterTheWin)
 {
-    Write("two.jsonl", StartAndHold() +
+    Write("two.jsonl", test_support::StartAndHold() +
                            "{\"t\":32.0,\"pointer\":\"up\"}\n"
                            "{\"t\":33.0,\"tap\":\"Canvas/WinPanel/NoThanks\"}\n"
                            "{\"t\":36.0,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
@@ -306,7 +294,7 @@ TEST_F(HeadlessRun, MalformedScriptStopsTheRunBeforeItStarts)
 // the number the pickup record reports.
 TEST_F(HeadlessRun, PickupMovesSleepersIntoTheCrowd)
 {
-    Write("hold.jsonl", StartAndHold());
+    Write("hold.jsonl", test_support::StartAndHold());
     throng::Options o = Headless();
     o.script = Path("hold.jsonl");
     o.trace = Path("trace.jsonl");

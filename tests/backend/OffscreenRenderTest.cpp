@@ -111,7 +111,7 @@ protected:
         GameLoop::Settings s;
         s.debugConsole = debugConsole;
         s.screenshotPath = screenshot;
-        s.constantFrameTime = true;
+        s.holdRate = false;
         throng::FrameDriver driver(*world);
         if (before) {
             driver.AddBeforeFrame([this, &before](double time) {

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "saves/FreshPrefs.h"
+#include "support/StartScript.h"
 
 namespace {
 
@@ -56,15 +57,6 @@ protected:
         return Lines(o.trace);
     }
 
-    static std::string StartAndHold()
-    {
-        return "{\"t\":1.0,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
-               "{\"t\":1.05,\"pointer\":\"up\"}\n"
-               "{\"t\":1.5,\"pointer\":\"down\",\"x\":540,\"y\":960}\n"
-               "{\"t\":1.55,\"pointer\":\"up\"}\n"
-               "{\"t\":2.0166667,\"pointer\":\"down\",\"x\":540,\"y\":1500}\n";
-    }
-
     static std::vector<json> Steps(const std::vector<json>& trace)
     {
         std::vector<json> out;
@@ -88,8 +80,8 @@ protected:
 // Ten seconds on the pause panel, the finger still down: the run goes on as if never paused.
 TEST_F(PauseAndSettings, RunResumedAfterTenSecondsStepsAsOneNeverPaused)
 {
-    const std::vector<json> plain = Run("plain", StartAndHold(), 12.0);
-    const std::string paused = StartAndHold() +
+    const std::vector<json> plain = Run("plain", test_support::StartAndHold(), 12.0);
+    const std::string paused = test_support::StartAndHold() +
                                "{\"t\":4.0,\"tap\":\"Canvas/GamePlayPanel/PauseButton\"}\n"
                                "{\"t\":14.0,\"tap\":\"Canvas/PausePanel/Resume\"}\n";
     const std::vector<json> resumed = Run("paused", paused, 22.0);
@@ -113,7 +105,7 @@ TEST_F(PauseAndSettings, RunResumedAfterTenSecondsStepsAsOneNeverPaused)
 
 TEST_F(PauseAndSettings, RestartFromThePauseRunsTheTimeAgain)
 {
-    const std::string script = StartAndHold() +
+    const std::string script = test_support::StartAndHold() +
                                "{\"t\":4.0,\"tap\":\"Canvas/GamePlayPanel/PauseButton\"}\n"
                                "{\"t\":5.0,\"tap\":\"Canvas/PausePanel/Restart\"}\n";
     const std::vector<json> trace = Run("restart", script, 7.0);

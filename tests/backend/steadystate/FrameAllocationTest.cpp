@@ -130,7 +130,7 @@ TEST(WindowFrames, DoNotAllocateOnceSettled)
         loop.SyncScreenSize();
         BuildScene();
         GameLoop::Settings run;
-        run.constantFrameTime = true;
+        run.holdRate = false;
         throng::FrameDriver driver(world);
         throng::FrameDriver::Settings frames;
         frames.frames = 90;
