@@ -355,6 +355,7 @@ void PhysicsWorld::AddStandalone(Collider& c)
         r.object->setInterpolationWorldTransform(pose);
     }
     btRigidBody* o = r.object.get();
+    ++_staticsVersion;
     o->setCollisionShape(r.shape.get());
     o->setUserIndex3(c.Link().slot);
     o->setUserIndex2(r.body != nullptr ? r.body->id : 0);
@@ -386,7 +387,10 @@ void PhysicsWorld::AddRayCopy(Collider& c, std::uint32_t group)
 
 void PhysicsWorld::RemoveStandalone(ColliderRecord& r)
 {
-    if (r.object && r.object->getBroadphaseHandle() != nullptr) _bt->world.removeRigidBody(r.object.get());
+    if (r.object && r.object->getBroadphaseHandle() != nullptr) {
+        _bt->world.removeRigidBody(r.object.get());
+        ++_staticsVersion;
+    }
 }
 
 void PhysicsWorld::RemoveRayCopy(ColliderRecord& r)
@@ -487,7 +491,9 @@ void PhysicsWorld::RebuildBody(BodyRecord& r)
         }
         shape = r.compound.get();
     }
+    const bool wasAdded = r.added;
     if (r.added) _bt->world.removeRigidBody(b);
+    r.added = false;
     b->setCollisionShape(shape);
     const btTransform bodyPose = r.BodyPose(objectPose);
     b->setWorldTransform(bodyPose);
@@ -500,8 +506,16 @@ void PhysicsWorld::RebuildBody(BodyRecord& r)
     for (const Collider* c : r.solids) r.childColliders |= c->GetGameObject() != rb.GetGameObject();
     for (const Collider* c : r.triggers) r.childColliders |= c->GetGameObject() != rb.GetGameObject();
     ApplyFlags(r);
-    _bt->world.addRigidBody(b, static_cast<int>(group), static_cast<int>(mask));
-    r.added = true;
+    r.group = group;
+    r.mask = mask;
+    // A new crowd member starts on the fast path (the next step looks at what is near it);
+    // one that no longer qualifies goes back into the Bullet world.
+    if (!r.fast && !wasAdded && FastEligible(r)) r.fast = true;
+    if (r.fast && !FastEligible(r)) r.fast = false;
+    if (!r.fast) {
+        _bt->world.addRigidBody(b, static_cast<int>(group), static_cast<int>(mask));
+        r.added = true;
+    }
     b->setGravity(rb.UseGravity() && !rb.IsKinematic() ? ToBt(_gravity) : btVector3(0, 0, 0));
     if (!rb.IsKinematic()) b->activate(true);
     r.shapeDirty = false;

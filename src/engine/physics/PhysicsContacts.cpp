@@ -87,6 +87,7 @@ void PhysicsWorld::CollectPairs()
             _current.push_back(e);
         }
     }
+    _current.insert(_current.end(), _crowdPairs.begin(), _crowdPairs.end());
     std::sort(_current.begin(), _current.end(), [](const PairEntry& x, const PairEntry& y) {
         return x.key != y.key ? x.key < y.key : x.gens < y.gens;
     });

@@ -28,9 +28,9 @@ void PhysicsWorld::GatherSoftBodies()
     _softBodies.clear();
     for (BodyRecord* r : _bodies) {
         const Rigidbody& rb = *r->rigidbody;
-        if (rb.IsKinematic() || !r->added || r->solids.empty()) continue;
+        if (rb.IsKinematic() || !(r->added || r->fast) || r->solids.empty()) continue;
         btRigidBody* b = r->body.get();
-        const auto group = static_cast<std::uint32_t>(b->getBroadphaseHandle()->m_collisionFilterGroup);
+        const std::uint32_t group = r->group;
         const std::uint32_t partners = SoftPartners(_bt->filter.soft, group);
         if (partners == 0) continue;
         btVector3 lo, hi;

@@ -61,7 +61,11 @@ void PhysicsWorld::ConnectJoints()
     auto ready = [this](const Rigidbody* rb) -> BodyRecord* {
         if (rb == nullptr || rb->Link().world != this) return nullptr;
         BodyRecord* r = RecordOf(*rb);
-        return r != nullptr && r->added ? r : nullptr;
+        if (r == nullptr) return r;
+        // A jointed body stays a Bullet body.
+        r->pinned = true;
+        if (r->fast) EnterBullet(*r);
+        return r->added ? r : nullptr;
     };
     for (JointRecord* jr : _joints) {
         if (jr->constraint) continue;

@@ -89,7 +89,9 @@ void PhysicsWorld::SyncPoses()
             ColliderRecord& cr = Rec(*c);
             const Transform* ct = c->GetTransform();
             if (ct->Version() == cr.syncedVersion) return;
-            if (OwnerOf(*c) != r) {
+            // A collider on a direct child still belongs to this body: a body joining on the
+            // child itself would have taken it over at the flush. Deeper ones are looked up.
+            if (c->GetGameObject()->Parent() != rb.GetGameObject() && OwnerOf(*c) != r) {
                 _regrouped.push_back(c);  // re-parented away from this body
                 return;
             }

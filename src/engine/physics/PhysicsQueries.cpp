@@ -197,6 +197,19 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     btCollisionWorld& w = full ? static_cast<btCollisionWorld&>(_bt->world) : _bt->rayWorld;
     BroadphaseRay ray(from, to, cb);
     w.getBroadphase()->rayTest(from, to, ray);
+    if (full) {
+        // Crowd members moved outside the Bullet world.
+        for (BodyRecord* r : _bodies) {
+            if (!r->fast || (r->group & mask) == 0 || cb.m_closestHitFraction == 0.0f) continue;
+            btRigidBody* b = r->body.get();
+            btVector3 lo, hi;
+            b->getCollisionShape()->getAabb(b->getWorldTransform(), lo, hi);
+            btScalar param = 1.0f;
+            btVector3 n;
+            if (!btRayAabb(from, to, lo, hi, param, n)) continue;
+            ray.Test(b, b->getCollisionShape(), b->getWorldTransform(), -1);
+        }
+    }
     if (cb.collider == nullptr) return false;
     hit.collider = cb.collider;
     hit.distance = cb.m_closestHitFraction * dist;

@@ -39,6 +39,10 @@ std::size_t PhysicsSystem::ColliderCount() const { return _world->ColliderCount(
 
 std::size_t PhysicsSystem::TouchingPairCount() const { return _world->TouchingPairCount(); }
 
+void PhysicsSystem::SetCrowdFastPath(bool on) { _world->SetCrowdFastPath(on); }
+
+std::size_t PhysicsSystem::FastBodyCount() const { return _world->FastBodyCount(); }
+
 PhysicsWorld& PhysicsWorld::Of(PhysicsSystem& system) { return *system._world; }
 
 BodyRecord* PhysicsWorld::RecordOf(const Rigidbody& body)
@@ -158,7 +162,9 @@ void PhysicsWorld::Step(float dt)
     Flush();
     if (_jointsPending) ConnectJoints();
     PreStep(dt);
+    ChooseCrowdPaths(dt);
     _bt->world.stepSimulation(dt, 0, dt);
+    StepCrowd(dt);
     _aabbsStale = true;
     PostStep();
     CollectPairs();

@@ -42,6 +42,11 @@ public:
     std::size_t ColliderCount() const;
     /// Touching collider pairs found by the last step.
     std::size_t TouchingPairCount() const;
+    /// Crowd members on open ground are moved by a crowd step of their own instead of as
+    /// Bullet bodies (on by default); off, every body is a Bullet body.
+    void SetCrowdFastPath(bool on);
+    /// Bodies the crowd step moves now.
+    std::size_t FastBodyCount() const;
 
 private:
     friend class PhysicsWorld;  // its inside, reached through PhysicsWorld::Of

@@ -69,6 +69,13 @@ struct BodyRecord {
     int id = 0;
     int listIndex = -1;
     bool added = false;               // its btRigidBody is in the Bullet world
+    // A crowd member on open ground is moved by the crowd step instead of Bullet: its
+    // btRigidBody stays out of the Bullet world and only holds its pose, velocity and forces.
+    bool fast = false;
+    bool pinned = false;              // jointed: stays in the Bullet world
+    int clearSteps = 0;               // steps in Bullet with nothing near but ground and crowd
+    std::uint32_t group = 0;          // its filter, kept while it is out of the Bullet world
+    std::uint32_t mask = 0;
     bool shapeDirty = false;
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
@@ -187,9 +194,16 @@ public:
     std::size_t BodyCount() const { return _bodies.size(); }
     std::size_t ColliderCount() const { return _colliders.Live(); }
     std::size_t TouchingPairCount() const;
+    /// Off: every crowd member is a Bullet body (for comparison and tests).
+    void SetCrowdFastPath(bool on);
+    bool CrowdFastPath() const { return _fastPath; }
+    /// Bodies moved by the crowd step now.
+    std::size_t FastBodyCount() const;
 
     struct Bullet;
     struct RayCallback;
+    struct CrowdItem;
+    class CrowdGrid;
 
 private:
     struct PairEntry {
@@ -255,6 +269,18 @@ private:
     void GatherSoftBodies();
     void ApplySoftBodies();
 
+    // Crowd fast path (PhysicsFastCrowd.cpp)
+    bool FastEligible(const BodyRecord& body) const;
+    void ChooseCrowdPaths(float dt);
+    void StepCrowd(float dt);
+    void EnterBullet(BodyRecord& body);
+    void LeaveBullet(BodyRecord& body);
+    void BuildCrowdStatics();
+    void BuildCrowdMovers();
+    bool CrowdClear(const BodyRecord& body, const btVector3& lo, const btVector3& hi) const;
+    void AddCrowdTriggerPairs(const BodyRecord& body, const btVector3& lo, const btVector3& hi);
+    void AddCrowdPair(Collider& a, Collider& b);
+
     // Contacts
     void CollectPairs();
     void DiffPairs();
@@ -294,6 +320,13 @@ private:
     // Colliders of equal size share their Bullet shape (a crowd of members holds one).
     std::map<std::array<float, 4>, std::weak_ptr<btCollisionShape>> _shapes;
     std::size_t _shapesAtLastSweep = 0;
+
+    bool _fastPath = true;
+    std::uint32_t _staticsVersion = 0;      // moves on when a standalone object enters or leaves
+    std::uint32_t _crowdStaticsVersion = ~0u;
+    std::unique_ptr<CrowdGrid> _crowdStatics;  // solid and trigger statics, for the crowd step
+    std::unique_ptr<CrowdGrid> _crowdMovers;   // everything else in Bullet a member may meet
+    std::vector<PairEntry> _crowdPairs;        // trigger pairs of fast members this step
 
     std::vector<PairEntry> _current;
     std::vector<PairEntry> _previous;
