@@ -293,16 +293,15 @@ void PhysicsWorld::StepCrowd(float dt)
             btVector3 lo, hi;
             BoxOf(b, lo, hi);
             btVector3 move = v * dt;
-            const btVector3 nlo = lo + move, nhi = hi + move;
+            const btVector3 nlo = lo + move;
             float top = -std::numeric_limits<float>::infinity();
             float friction = 0.0f;
-            const btVector3 qlo(std::min(lo.x(), nlo.x()), nlo.y(), std::min(lo.z(), nlo.z()));
-            const btVector3 qhi(std::max(hi.x(), nhi.x()), hi.y(), std::max(hi.z(), nhi.z()));
-            _crowdStatics->Query(qlo, qhi, [&](const CrowdItem& it) {
+            _crowdStatics->Query(lo, hi, [&](const CrowdItem& it) {
                 if (it.kind != CrowdItem::Kind::Ground || !Meets(*r, it)) return;
-                // The highest top under the moved feet that they are not below.
+                // The highest top under its feet that they are not below: as Bullet finds its
+                // contacts, where the step starts.
                 const float t = it.hi.y();
-                if (t <= top || t > lo.y() + STEP_UP || !OverGround(it, nlo, nhi)) return;
+                if (t <= top || t > lo.y() + STEP_UP || !OverGround(it, lo, hi)) return;
                 top = t;
                 friction = it.friction;
             });

@@ -155,44 +155,6 @@ TEST(PhysicsLayersAsset, SoftPairsAreReadAndOnlyHoldWhereLayersCollide)
     EXPECT_FALSE(project.IsSoft(player, project.NameToLayer("Enemy")));
 }
 
-namespace {
-
-/// Members as the crowd has them: a body with frozen rotation, the box on a child, raised
-/// so that the object's origin is at its feet.
-class CrowdScene : public PhysicsScene {
-protected:
-    Rigidbody* Runner(const std::string& name, const Vector3& at, const std::string& layer = "Player")
-    {
-        GameObject* g = GameObject::Create(name);
-        g->SetLayer(LayerMask::NameToLayer(layer));
-        g->GetTransform()->SetPosition(at);
-        auto* rb = g->AddComponent<Rigidbody>();
-        rb->SetFreezeRotation(true);
-        GameObject* child = GameObject::Create(name + "Collider", g->GetTransform());
-        child->SetLayer(LayerMask::NameToLayer(layer));
-        auto* box = child->AddComponent<BoxCollider>();
-        box->SetCenter(Vector3(0, 0.5f, 0));
-        box->SetSize(Vector3(0.6f, 1.0f, 0.6f));
-        g->AddComponent<ContactLog>();
-        return rb;
-    }
-
-    /// Pulls every runner toward a point, as members chase the leader.
-    void Chase(const std::vector<Rigidbody*>& runners, const Vector3& target, int frames)
-    {
-        for (int f = 0; f < frames; ++f) {
-            for (Rigidbody* rb : runners) {
-                Vector3 d = target - rb->GetPosition();
-                d.y = 0.0f;
-                Vector3 v = rb->GetVelocity();
-                rb->SetVelocity(Vector3(d.x * 4.0f, v.y, d.z * 4.0f));
-            }
-            Frames(1);
-        }
-    }
-};
-
-}  // namespace
 
 TEST_F(CrowdScene, MembersChasingOnePointStandSideBySideOnTheRoad)
 {
