@@ -196,7 +196,18 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     }
     btCollisionWorld& w = full ? static_cast<btCollisionWorld&>(_bt->world) : _bt->rayWorld;
     BroadphaseRay ray(from, to, cb);
-    w.getBroadphase()->rayTest(from, to, ray);
+    if (!full && direction.x == 0.0f && direction.z == 0.0f) {
+        // Straight down or up, as members and the bot feel for the road: the solid statics
+        // of the one cell column the ray stays in are all it can meet.
+        if (!_crowdStatics || _crowdStaticsVersion != _staticsVersion) BuildCrowdStatics();
+        _crowdStatics->Query(from, to, [&](const CrowdItem& it) {
+            if (it.kind == CrowdItem::Kind::Trigger || (it.group & mask) == 0 || cb.m_closestHitFraction == 0.0f) return;
+            if (from.x() < it.lo.x() || from.x() > it.hi.x() || from.z() < it.lo.z() || from.z() > it.hi.z()) return;
+            ray.Test(it.object, it.object->getCollisionShape(), it.object->getWorldTransform(), -1);
+        });
+    } else {
+        w.getBroadphase()->rayTest(from, to, ray);
+    }
     if (full) {
         // Crowd members moved outside the Bullet world.
         for (BodyRecord* r : _bodies) {
