@@ -189,18 +189,6 @@ void PhysicsWorld::BuildCrowdMovers()
     grid.Build();
 }
 
-// Nothing that moves in the box (lo, hi) but crowd members.
-bool PhysicsWorld::CrowdClear(const BodyRecord& r, const btVector3& lo, const btVector3& hi) const
-{
-    bool clear = true;
-    const std::uint32_t soft = SoftPartners(_bt->filter.soft, r.group);
-    _crowdMovers->Query(lo, hi, [&](const CrowdItem& it) {
-        if (!clear || it.kind != CrowdItem::Kind::Solid || (it.softGroup & soft) != 0) return;
-        if (Meets(r, it) && Overlap(lo, hi, it.lo, it.hi)) clear = false;
-    });
-    return clear;
-}
-
 void PhysicsWorld::AddCrowdPair(Collider& x, Collider& y)
 {
     const bool swap = y.Link().slot < x.Link().slot;
@@ -217,17 +205,33 @@ void PhysicsWorld::AddCrowdPair(Collider& x, Collider& y)
     _crowdPairs.push_back(e);
 }
 
-void PhysicsWorld::AddCrowdTriggerPairs(const BodyRecord& r, const btVector3& lo, const btVector3& hi)
+// What is near a crowd member with bounds (lo, hi): clear when, within margin, there is
+// nothing but ground under its feet and other members (the side of a box, any other static
+// and anything that moves are not); the triggers its bounds meet are gathered on the way.
+bool PhysicsWorld::ScanCrowdNear(const BodyRecord& r, const btVector3& lo, const btVector3& hi, float margin)
 {
-    Collider* self = r.solids.front();
-    auto test = [&](const CrowdItem& it) {
-        if (it.kind != CrowdItem::Kind::Trigger || !Meets(r, it) || !Overlap(lo, hi, it.lo, it.hi)) return;
-        TouchTest touch;
-        _bt->world.contactPairTest(r.body.get(), it.object, touch);
-        if (touch.touching) AddCrowdPair(*self, *it.collider);
+    _nearTriggers.clear();
+    const btVector3 grow(margin, margin, margin);
+    const btVector3 qlo = lo - grow, qhi = hi + grow;
+    const std::uint32_t soft = SoftPartners(_bt->filter.soft, r.group);
+    bool clear = true;
+    auto visit = [&](const CrowdItem& it) {
+        if (!Meets(r, it) || !Overlap(qlo, qhi, it.lo, it.hi)) return;
+        switch (it.kind) {
+        case CrowdItem::Kind::Trigger:
+            if (Overlap(lo, hi, it.lo, it.hi)) _nearTriggers.push_back(&it);
+            break;
+        case CrowdItem::Kind::Ground:
+            if (lo.y() < it.hi.y() - STEP_UP && OverGround(it, qlo, qhi)) clear = false;
+            break;
+        case CrowdItem::Kind::Solid:
+            if ((it.softGroup & soft) == 0) clear = false;
+            break;
+        }
     };
-    _crowdStatics->Query(lo, hi, test);
-    _crowdMovers->Query(lo, hi, test);
+    _crowdStatics->Query(qlo, qhi, visit);
+    if (clear) _crowdMovers->Query(qlo, qhi, visit);
+    return clear;
 }
 
 // Before the Bullet step, with the poses it will start from: which members it moves, and
@@ -251,18 +255,7 @@ void PhysicsWorld::ChooseCrowdPaths(float dt)
         btVector3 lo, hi;
         BoxOf(b, lo, hi);
         const float travel = b.getLinearVelocity().length() * dt;
-        const float margin = travel + (r->fast ? NEAR_MARGIN : CLEAR_MARGIN);
-        const btVector3 grow(margin, margin, margin);
-        bool clear = CrowdClear(*r, lo - grow, hi + grow);
-        if (clear) {
-            // Statics: ground under its feet is fine, the side of a box or anything else is not.
-            const btVector3 qlo = lo - grow, qhi = hi + grow;
-            _crowdStatics->Query(qlo, qhi, [&](const CrowdItem& it) {
-                if (!clear || it.kind == CrowdItem::Kind::Trigger || !Meets(*r, it) || !Overlap(qlo, qhi, it.lo, it.hi)) return;
-                if (it.kind == CrowdItem::Kind::Ground && (lo.y() >= it.hi.y() - STEP_UP || !OverGround(it, qlo, qhi))) return;
-                clear = false;
-            });
-        }
+        const bool clear = ScanCrowdNear(*r, lo, hi, travel + (r->fast ? NEAR_MARGIN : CLEAR_MARGIN));
         if (r->fast) {
             if (!clear) {
                 EnterBullet(*r);
@@ -273,7 +266,11 @@ void PhysicsWorld::ChooseCrowdPaths(float dt)
             if (r->clearSteps < CLEAR_STEPS) continue;
             LeaveBullet(*r);
         }
-        AddCrowdTriggerPairs(*r, lo, hi);
+        for (const CrowdItem* it : _nearTriggers) {
+            TouchTest touch;
+            _bt->world.contactPairTest(r->body.get(), it->object, touch);
+            if (touch.touching) AddCrowdPair(*r->solids.front(), *it->collider);
+        }
     }
 }
 

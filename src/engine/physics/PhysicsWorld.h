@@ -277,8 +277,7 @@ private:
     void LeaveBullet(BodyRecord& body);
     void BuildCrowdStatics();
     void BuildCrowdMovers();
-    bool CrowdClear(const BodyRecord& body, const btVector3& lo, const btVector3& hi) const;
-    void AddCrowdTriggerPairs(const BodyRecord& body, const btVector3& lo, const btVector3& hi);
+    bool ScanCrowdNear(const BodyRecord& body, const btVector3& lo, const btVector3& hi, float margin);
     void AddCrowdPair(Collider& a, Collider& b);
 
     // Contacts
@@ -327,6 +326,7 @@ private:
     std::unique_ptr<CrowdGrid> _crowdStatics;  // solid and trigger statics, for the crowd step
     std::unique_ptr<CrowdGrid> _crowdMovers;   // everything else in Bullet a member may meet
     std::vector<PairEntry> _crowdPairs;        // trigger pairs of fast members this step
+    std::vector<const CrowdItem*> _nearTriggers;  // met by the member being scanned
 
     std::vector<PairEntry> _current;
     std::vector<PairEntry> _previous;
