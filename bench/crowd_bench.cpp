@@ -5,7 +5,7 @@
 // - BM_GameStep: the real game scene with a big crowd and the finger held;
 // - BM_Teardown: a crowd of 5,000 destroyed at once, live or retired.
 // Each fails (SkipWithError) when members die or are lost, so that a figure is never taken
-// from a crowd that has fallen off.
+// from a crowd that has fallen off. fast_path: members the crowd step moves at the end.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -28,6 +28,7 @@
 #include "engine/files/Files.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "fight/FightManager.h"
 #include "game/GameAssets.h"
 #include "game/GameEvents.h"
@@ -125,6 +126,7 @@ void BM_CrowdStep(benchmark::State& state)
     for (int i = 0; i < 50; ++i) world.Tick(STEP);  // running
     for (auto _ : state) world.Tick(STEP);
     state.counters["members_alive"] = Live();
+    state.counters["fast_path"] = static_cast<double>(world.GetOrAddSystem<PhysicsSystem>().FastBodyCount());
     state.counters["ns_per_member_step"] = benchmark::Counter(
         static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (Live() < n) state.SkipWithError((std::to_string(n - Live()) + " members died").c_str());
@@ -224,6 +226,7 @@ void BM_GameStep(benchmark::State& state)
     const int before = Live();
     for (auto _ : state) world.Tick(STEP);
     state.counters["members_alive"] = Live();
+    state.counters["fast_path"] = static_cast<double>(world.GetOrAddSystem<PhysicsSystem>().FastBodyCount());
     if (Live() < before * 99 / 100) state.SkipWithError((std::to_string(before - Live()) + " members died").c_str());
     GameManager::PlayersGame.clear();
 }

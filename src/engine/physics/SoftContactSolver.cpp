@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -184,8 +185,7 @@ void SoftContactSolver::OrderPairs()
         const float dx = _bodies[r.body].center.x - sum.x / sum.y, dz = _bodies[r.body].center.z - sum.z / sum.y;
         r.key = dx * dx + dz * dz;
     }
-    std::sort(_ranks.begin(), _ranks.end(),
-              [](const Rank& a, const Rank& b) { return a.key != b.key ? a.key < b.key : a.body < b.body; });
+    SortRanks();
     for (std::uint32_t i = 0; i < _ranks.size(); ++i) _rankOf[_ranks[i].body] = i;
 
     // Pairs by the rank of their inner body (a counting sort), inner bodies first.
@@ -198,6 +198,33 @@ void SoftContactSolver::OrderPairs()
     _sortedPairs.resize(_pairs.size());
     for (const Pair& p : _pairs) _sortedPairs[_bucket[_rankOf[p.inner]]++] = p;
     _pairs.swap(_sortedPairs);
+}
+
+// By key, then body: one 64-bit radix sort (keys are squared distances, >= 0, so their bits
+// order as the floats do), eight passes of a byte, no comparisons.
+void SoftContactSolver::SortRanks()
+{
+    const std::size_t n = _ranks.size();
+    _sortKeys.resize(n);
+    _sortScratch.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &_ranks[i].key, sizeof bits);
+        _sortKeys[i] = (static_cast<std::uint64_t>(bits) << 32) | _ranks[i].body;
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::size_t count[257] = {};
+        for (std::uint64_t k : _sortKeys) ++count[((k >> shift) & 0xFFu) + 1];
+        if (std::find(count + 1, count + 257, n) != count + 257) continue;  // the same byte everywhere
+        for (int i = 1; i < 257; ++i) count[i] += count[i - 1];
+        for (std::uint64_t k : _sortKeys) _sortScratch[count[(k >> shift) & 0xFFu]++] = k;
+        _sortKeys.swap(_sortScratch);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t bits = static_cast<std::uint32_t>(_sortKeys[i] >> 32);
+        std::memcpy(&_ranks[i].key, &bits, sizeof bits);
+        _ranks[i].body = static_cast<std::uint32_t>(_sortKeys[i]);
+    }
 }
 
 namespace {

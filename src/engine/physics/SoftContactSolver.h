@@ -72,6 +72,7 @@ private:
     void FindPairs();
     void TestCell(std::uint32_t a, const Cell& cell, std::uint32_t from);
     void OrderPairs();
+    void SortRanks();
     std::uint32_t Root(std::uint32_t body);
     void SeparatePositions(bool forward, bool innerFixed);
     void PrepareVelocities();
@@ -90,6 +91,7 @@ private:
     std::vector<Rank> _ranks;
     std::vector<std::uint32_t> _rankOf;
     std::vector<std::uint32_t> _bucket;
+    std::vector<std::uint64_t> _sortKeys, _sortScratch;
     float _inverseCell = 1.0f;
 };
 
