@@ -26,17 +26,22 @@ glm::mat4 Trs(const glm::vec3& p, const glm::quat& q, const glm::vec3& s)
 
 }  // namespace
 
-void Transform::MarkDirty()
+std::uint32_t Transform::Version() const
 {
-    ++_version;
-    if (_dirty) return;  // descendants of a dirty transform are dirty already
-    _dirty = true;
-    for (const auto& child : GetGameObject()->_children) child->_transform->MarkDirty();
+    if (const GameObject* parent = GetGameObject()->_parent) {
+        const std::uint32_t seen = parent->_transform->Version();
+        if (seen != _parentVersion) {
+            _parentVersion = seen;
+            ++_version;
+        }
+    }
+    return _version;
 }
 
 void Transform::Clean() const
 {
-    if (!_dirty) return;
+    const std::uint32_t version = Version();
+    if (version == _cleanVersion) return;
     const GameObject* parent = GetGameObject()->_parent;
     const glm::mat4 local = Trs(_localPosition, _localRotation, _localScale);
     if (parent != nullptr) {
@@ -47,7 +52,7 @@ void Transform::Clean() const
         _localToWorld = local;
         _worldRotation = _localRotation;
     }
-    _dirty = false;
+    _cleanVersion = version;
 }
 
 const glm::mat4& Transform::LocalToWorldMatrix() const
@@ -193,7 +198,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         for (auto& c : g->_children) stack.push_back(c.get());
     }
 
-    _dirty = false;  // force MarkDirty to propagate
     MarkDirty();
     if (worldPositionStays) {
         if (newParent) {
@@ -208,7 +212,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
             _localRotation = worldRot;
             _localScale = lossy;
         }
-        _dirty = false;
         MarkDirty();
     }
 

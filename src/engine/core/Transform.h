@@ -75,10 +75,13 @@ public:
 
     /// Changes whenever this transform's world placement may have changed (own or ancestor
     /// change); systems compare it against the value they last synchronised.
-    std::uint32_t Version() const { return _version; }
+    std::uint32_t Version() const;
 
 private:
-    void MarkDirty();
+    // A write only bumps the transform's own version; descendants notice it when they are
+    // next read, by comparing their parent's version with the one they last saw, so moving
+    // an object with many children never walks them.
+    void MarkDirty() { ++_version; }
     void Clean() const;
 
     glm::vec3 _localPosition{0.0f};
@@ -87,8 +90,9 @@ private:
 
     mutable glm::mat4 _localToWorld{1.0f};
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable bool _dirty = true;
-    std::uint32_t _version = 1;
+    mutable std::uint32_t _version = 1;
+    mutable std::uint32_t _parentVersion = 0;  // the parent's Version() when last looked at
+    mutable std::uint32_t _cleanVersion = 0;   // the Version() the cached world values are of
 };
 
 }  // namespace engine

@@ -114,3 +114,47 @@ TEST_F(Transforms, VersionChangesWhenAnAncestorMoves)
     p->SetLocalPosition({1, 0, 0});
     EXPECT_NE(c->Version(), v);
 }
+
+// Descendants find out about an ancestor's change when read, so every change must show,
+// however many came while nothing read them and whichever link of the chain changed.
+TEST_F(Transforms, EveryChangeUpTheChainShowsInVersionAndPlacement)
+{
+    Transform* a = GameObject::Create("a")->GetTransform();
+    Transform* b = GameObject::Create("b", a)->GetTransform();
+    Transform* c = GameObject::Create("c", b)->GetTransform();
+    Transform* other = GameObject::Create("other")->GetTransform();
+    other->SetPosition({0, 5, 0});
+    c->SetLocalPosition({0, 0, 1});
+    struct Step {
+        const char* what;
+        void (*change)(Transform* a, Transform* b, Transform* c, Transform* other);
+        glm::vec3 expected;
+    };
+    const Step steps[] = {
+        {"root moved", [](Transform* a, Transform*, Transform*, Transform*) { a->SetPosition({1, 0, 0}); }, {1, 0, 1}},
+        {"root moved again", [](Transform* a, Transform*, Transform*, Transform*) { a->SetPosition({2, 0, 0}); },
+         {2, 0, 1}},
+        {"middle turned", [](Transform*, Transform* b, Transform*, Transform*) { b->SetLocalRotation(Yaw(90)); },
+         {3, 0, 0}},
+        {"middle re-parented", [](Transform*, Transform* b, Transform*, Transform* o) { b->SetParent(o, false); },
+         {1, 5, 0}},
+        {"new parent moved", [](Transform*, Transform*, Transform*, Transform* o) { o->SetPosition({0, 7, 0}); },
+         {1, 7, 0}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const auto before = c->Version();
+        s.change(a, b, c, other);
+        const auto after = c->Version();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(c->Version(), after);  // reading does not change it
+        ExpectNear(c->GetPosition(), s.expected);
+        EXPECT_EQ(c->Version(), after);
+    }
+    // Unread in between: two changes in a row still show.
+    const auto v = c->Version();
+    a->SetPosition({9, 0, 0});
+    other->SetPosition({0, 0, 0});
+    EXPECT_NE(c->Version(), v);
+    ExpectNear(c->GetPosition(), {1, 0, 0});
+}
