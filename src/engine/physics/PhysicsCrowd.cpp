@@ -5,8 +5,7 @@
 // The crowd separation: dynamic bodies of soft layer pairs are kept apart in the ground plane
 // by SoftContactSolver instead of Bullet contacts. The solver sees only its own Body entries:
 // GatherSoftBodies fills them from the Bullet bodies and ApplySoftBodies writes the result
-// back. Crowd members moved without Bullet bodies would be gathered and written back beside
-// these, here, without the rest of the physics knowing.
+// back, for Bullet bodies and for the members the crowd step moves alike.
 
 namespace engine {
 

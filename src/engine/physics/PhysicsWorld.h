@@ -153,7 +153,8 @@ private:
 
 /// The World's physics behind PhysicsSystem: a Bullet dynamics world mirroring the Rigidbody
 /// and Collider components. Its jobs sit in a file each: body building (PhysicsBodies.cpp),
-/// pose sync (PhysicsPoses.cpp), the crowd separation (PhysicsCrowd.cpp), contacts
+/// pose sync (PhysicsPoses.cpp), the crowd separation (PhysicsCrowd.cpp), the crowd fast
+/// path that moves members on open ground without Bullet (PhysicsFastCrowd.cpp), contacts
 /// (PhysicsContacts.cpp), joints (PhysicsJoints.cpp) and queries (PhysicsQueries.cpp); the
 /// step's order is in PhysicsSystem.cpp.
 class PhysicsWorld {
