@@ -6,6 +6,7 @@
 #include "crowd/Player.h"
 #include "crowd/PlayerSystem.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "game/GameManager.h"
 #include "support/SceneTest.h"
 
@@ -48,6 +49,8 @@ TEST_F(CrowdShape, AThousandLedDownTheMiddleKeepToTheRoadBehindTheLeader)
     }
     EXPECT_LT(front, lead + 6.0f);  // gathered on the leader it runs 12 ahead
     EXPECT_LT(back, lead - 20.0f);
+    // On open road the members are moved by the crowd step, not as Bullet bodies.
+    EXPECT_GE(t.world.GetOrAddSystem<engine::PhysicsSystem>().FastBodyCount() * 10, GameManager::PlayersGame.size() * 9);
 }
 
 // Steered to the right edge, the crowd spills over it.
