@@ -23,6 +23,22 @@ std::size_t PhysicsWorld::TouchingPairCount() const
     return n;
 }
 
+PhysicsWorld::PairEntry PhysicsWorld::PairOf(Collider& c0, Collider& c1, const void* manifold, bool trigger)
+{
+    const bool swap = c1.Link().slot < c0.Link().slot;
+    Collider& a = swap ? c1 : c0;
+    Collider& b = swap ? c0 : c1;
+    PairEntry e;
+    e.key = (static_cast<std::uint64_t>(a.Link().slot) << 32) | static_cast<std::uint32_t>(b.Link().slot);
+    e.gens = (static_cast<std::uint64_t>(a.Link().gen) << 32) | b.Link().gen;
+    e.manifold = manifold;
+    e.a = &a;
+    e.b = &b;
+    e.aIsBody0 = !swap;
+    e.trigger = trigger;
+    return e;
+}
+
 void PhysicsWorld::CollectPairs()
 {
     _current.clear();
@@ -73,18 +89,7 @@ void PhysicsWorld::CollectPairs()
             const ColliderRecord& r1 = Rec(*c1);
             if (r0.body != nullptr && r0.body == r1.body) continue;
             if (!PhysicsLayers::Instance().Collides(r0.layer, r1.layer)) continue;
-            const bool swap = c1->Link().slot < c0->Link().slot;
-            Collider* a = swap ? c1 : c0;
-            Collider* b = swap ? c0 : c1;
-            PairEntry e;
-            e.key = (static_cast<std::uint64_t>(a->Link().slot) << 32) | static_cast<std::uint32_t>(b->Link().slot);
-            e.gens = (static_cast<std::uint64_t>(a->Link().gen) << 32) | b->Link().gen;
-            e.manifold = m;
-            e.a = a;
-            e.b = b;
-            e.aIsBody0 = !swap;
-            e.trigger = a->IsTrigger() || b->IsTrigger();
-            _current.push_back(e);
+            _current.push_back(PairOf(*c0, *c1, m, c0->IsTrigger() || c1->IsTrigger()));
         }
     }
     _current.insert(_current.end(), _crowdPairs.begin(), _crowdPairs.end());

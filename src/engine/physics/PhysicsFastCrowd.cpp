@@ -189,22 +189,6 @@ void PhysicsWorld::BuildCrowdMovers()
     grid.Build();
 }
 
-void PhysicsWorld::AddCrowdPair(Collider& x, Collider& y)
-{
-    const bool swap = y.Link().slot < x.Link().slot;
-    Collider& a = swap ? y : x;
-    Collider& b = swap ? x : y;
-    PairEntry e;
-    e.key = (static_cast<std::uint64_t>(a.Link().slot) << 32) | static_cast<std::uint32_t>(b.Link().slot);
-    e.gens = (static_cast<std::uint64_t>(a.Link().gen) << 32) | b.Link().gen;
-    e.manifold = nullptr;
-    e.a = &a;
-    e.b = &b;
-    e.aIsBody0 = !swap;
-    e.trigger = true;
-    _crowdPairs.push_back(e);
-}
-
 // What is near a crowd member with bounds (lo, hi): clear when, within margin, there is
 // nothing but ground under its feet and other members (the side of a box, any other static
 // and anything that moves are not); the triggers its bounds meet are gathered on the way.
@@ -269,7 +253,7 @@ void PhysicsWorld::ChooseCrowdPaths(float dt)
         for (const CrowdItem* it : _nearTriggers) {
             TouchTest touch;
             _bt->world.contactPairTest(r->body.get(), it->object, touch);
-            if (touch.touching) AddCrowdPair(*r->solids.front(), *it->collider);
+            if (touch.touching) _crowdPairs.push_back(PairOf(*r->solids.front(), *it->collider, nullptr, true));
         }
     }
 }

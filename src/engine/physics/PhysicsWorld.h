@@ -279,9 +279,9 @@ private:
     void BuildCrowdStatics();
     void BuildCrowdMovers();
     bool ScanCrowdNear(const BodyRecord& body, const btVector3& lo, const btVector3& hi, float margin);
-    void AddCrowdPair(Collider& a, Collider& b);
 
     // Contacts
+    static PairEntry PairOf(Collider& c0, Collider& c1, const void* manifold, bool trigger);
     void CollectPairs();
     void DiffPairs();
     void AddEvent(EventType type, const PairEntry* first, const PairEntry* last);
