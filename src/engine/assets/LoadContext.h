@@ -36,6 +36,11 @@ public:
         LoadContext& _ctx;
     };
 
+    /// Steps into every key of path at once (where a stored part of a file was read);
+    /// PopPath(path.size()) steps back out.
+    void PushPath(const std::vector<std::string>& path) { _path.insert(_path.end(), path.begin(), path.end()); }
+    void PopPath(std::size_t count) { _path.resize(_path.size() - count); }
+
     /// Records "file: path: expected <what>, got <json type> <excerpt>" and returns false.
     bool Expected(const std::string& what, const nlohmann::json& got);
     /// Records "file: path: message" and returns false.

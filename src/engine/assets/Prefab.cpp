@@ -34,18 +34,14 @@ std::vector<std::string> SplitPath(const std::string& jsonPointer)
 // Re-enters the JSON path a value was parsed at, so build-time errors point at it.
 class PathScope {
 public:
-    PathScope(LoadContext& ctx, const std::vector<std::string>& path) : _ctx(ctx)
-    {
-        for (const auto& p : path) _scopes.push_back(std::make_unique<LoadContext::Scope>(ctx, p));
-    }
-    ~PathScope()
-    {
-        while (!_scopes.empty()) _scopes.pop_back();
-    }
+    PathScope(LoadContext& ctx, const std::vector<std::string>& path) : _ctx(ctx), _count(path.size()) { ctx.PushPath(path); }
+    ~PathScope() { _ctx.PopPath(_count); }
+    PathScope(const PathScope&) = delete;
+    PathScope& operator=(const PathScope&) = delete;
 
 private:
     LoadContext& _ctx;
-    std::vector<std::unique_ptr<LoadContext::Scope>> _scopes;
+    std::size_t _count;
 };
 
 // How deep the node being read sits (the codec of a child reads one level further).
