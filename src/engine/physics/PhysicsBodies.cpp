@@ -37,6 +37,7 @@ void PhysicsWorld::FreeSlot(Collider& c)
     _colliders[c.Link().slot].collider = nullptr;
     _colliders.Free(c.Link().slot);
     c.Link().slot = -1;
+    c.Link().record = nullptr;
 }
 
 Collider* PhysicsWorld::Valid(std::uint32_t slot, std::uint32_t gen) const
@@ -254,6 +255,7 @@ void PhysicsWorld::Leave(Rigidbody& rb)
     r.rigidbody = nullptr;
     _bodyRecords.Free(rb.Link().slot);
     rb.Link().slot = -1;
+    rb.Link().record = nullptr;
 }
 
 void PhysicsWorld::OnShapeChanged(Collider& c)

@@ -14,6 +14,7 @@ struct PhysicsLink {
     PhysicsWorld* world = nullptr;
     std::int32_t slot = -1;  // its record, -1 while it has none
     std::uint32_t gen = 0;
+    void* record = nullptr;  // the record in that slot (the Rigidbody API reads it every call)
     bool pending = false;    // listed to join at the next flush
 };
 

@@ -33,6 +33,7 @@ void PhysicsWorld::Leave(CharacterJoint& joint)
         r.joint = nullptr;
         _jointRecords.Free(l.slot);
         l.slot = -1;
+        l.record = nullptr;
     }
     l.world = nullptr;
 }

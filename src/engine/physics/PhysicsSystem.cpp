@@ -45,23 +45,14 @@ std::size_t PhysicsSystem::FastBodyCount() const { return _world->FastBodyCount(
 
 PhysicsWorld& PhysicsWorld::Of(PhysicsSystem& system) { return *system._world; }
 
-BodyRecord* PhysicsWorld::RecordOf(const Rigidbody& body)
-{
-    const PhysicsLink& l = body.Link();
-    return l.world != nullptr && l.slot >= 0 ? &l.world->_bodyRecords[l.slot] : nullptr;
-}
+BodyRecord* PhysicsWorld::RecordOf(const Rigidbody& body) { return static_cast<BodyRecord*>(body.Link().record); }
 
 ColliderRecord* PhysicsWorld::RecordOf(const Collider& collider)
 {
-    const PhysicsLink& l = collider.Link();
-    return l.world != nullptr && l.slot >= 0 ? &l.world->_colliders[l.slot] : nullptr;
+    return static_cast<ColliderRecord*>(collider.Link().record);
 }
 
-JointRecord* PhysicsWorld::RecordOf(const CharacterJoint& joint)
-{
-    const PhysicsLink& l = joint.Link();
-    return l.world != nullptr && l.slot >= 0 ? &l.world->_jointRecords[l.slot] : nullptr;
-}
+JointRecord* PhysicsWorld::RecordOf(const CharacterJoint& joint) { return static_cast<JointRecord*>(joint.Link().record); }
 
 PhysicsWorld::PhysicsWorld() : _bt(std::make_unique<Bullet>())
 {

@@ -136,6 +136,7 @@ public:
         r.gen = gen;
         link.slot = slot;
         link.gen = gen;
+        link.record = &r;
         return r;
     }
     /// Frees the slot: its generation moves on; what the record holds stays until it is reset.
