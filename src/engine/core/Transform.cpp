@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -26,10 +27,21 @@ glm::mat4 Trs(const glm::vec3& p, const glm::quat& q, const glm::vec3& s)
 
 }  // namespace
 
+const Transform* Transform::ParentTransform() const
+{
+    if (!_parentKnown) {
+        const GameObject* parent = GetGameObject()->_parent;
+        _parentTransform = parent ? parent->_transform : nullptr;
+        _parentKnown = true;
+    }
+    assert(_parentTransform == (GetGameObject()->_parent ? GetGameObject()->_parent->_transform : nullptr));
+    return _parentTransform;
+}
+
 std::uint32_t Transform::Version() const
 {
-    if (const GameObject* parent = GetGameObject()->_parent) {
-        const std::uint32_t seen = parent->_transform->Version();
+    if (const Transform* parent = ParentTransform()) {
+        const std::uint32_t seen = parent->Version();
         if (seen != _parentVersion) {
             _parentVersion = seen;
             ++_version;
@@ -42,10 +54,8 @@ void Transform::Clean() const
 {
     const std::uint32_t version = Version();
     if (version == _cleanVersion) return;
-    const GameObject* parent = GetGameObject()->_parent;
     const glm::mat4 local = Trs(_localPosition, _localRotation, _localScale);
-    if (parent != nullptr) {
-        const Transform* pt = parent->_transform;
+    if (const Transform* pt = ParentTransform()) {
         _localToWorld = pt->LocalToWorldMatrix() * local;
         _worldRotation = pt->_worldRotation * _localRotation;
     } else {
@@ -93,11 +103,11 @@ glm::vec3 Transform::GetPosition() const { return glm::vec3(LocalToWorldMatrix()
 
 void Transform::SetPosition(const glm::vec3& p)
 {
-    const GameObject* parent = GetGameObject()->_parent;
+    const Transform* parent = ParentTransform();
     if (parent == nullptr) {
         SetLocalPosition(p);
     } else {
-        SetLocalPosition(glm::vec3(glm::inverse(parent->_transform->LocalToWorldMatrix()) * glm::vec4(p, 1.0f)));
+        SetLocalPosition(glm::vec3(glm::inverse(parent->LocalToWorldMatrix()) * glm::vec4(p, 1.0f)));
     }
 }
 
@@ -109,11 +119,11 @@ glm::quat Transform::GetRotation() const
 
 void Transform::SetRotation(const glm::quat& q)
 {
-    const GameObject* parent = GetGameObject()->_parent;
+    const Transform* parent = ParentTransform();
     if (parent == nullptr) {
         SetLocalRotation(q);
     } else {
-        SetLocalRotation(glm::inverse(parent->_transform->GetRotation()) * q);
+        SetLocalRotation(glm::inverse(parent->GetRotation()) * q);
     }
 }
 
@@ -126,7 +136,7 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q)
 glm::vec3 Transform::GetLossyScale() const
 {
     glm::vec3 s = _localScale;
-    for (const GameObject* g = GetGameObject()->_parent; g != nullptr; g = g->_parent) s *= g->_transform->_localScale;
+    for (const Transform* t = ParentTransform(); t != nullptr; t = t->ParentTransform()) s *= t->_localScale;
     return s;
 }
 
@@ -150,11 +160,7 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Quat::Eul
 glm::vec3 Transform::GetLocalEulerAngles() const { return Quat::EulerAngles(_localRotation); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
 
-Transform* Transform::GetParent() const
-{
-    const GameObject* parent = GetGameObject()->_parent;
-    return parent ? parent->_transform : nullptr;
-}
+Transform* Transform::GetParent() const { return const_cast<Transform*>(ParentTransform()); }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays)
 {
@@ -183,6 +189,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         }
     }
     self->_parent = newParent;
+    _parentTransform = parent;
+    _parentKnown = true;
     Scene* scene = newParent ? newParent->_scene : self->_scene;
     if (newParent) {
         newParent->_children.push_back(std::move(owned));

@@ -83,6 +83,17 @@ private:
     // an object with many children never walks them.
     void MarkDirty() { ++_version; }
     void Clean() const;
+    /// The parent's transform, cached: an object gets its parent when it is made (before
+    /// anything reads it) and changes it only through SetParent, which keeps the cache.
+    const Transform* ParentTransform() const;
+
+    // The versions first, beside the object pointer that every read follows too: with
+    // thousands of objects a read is mostly the cache lines it touches.
+    mutable std::uint32_t _version = 1;
+    mutable std::uint32_t _parentVersion = 0;  // the parent's Version() when last looked at
+    mutable std::uint32_t _cleanVersion = 0;   // the Version() the cached world values are of
+    mutable bool _parentKnown = false;
+    mutable Transform* _parentTransform = nullptr;  // valid once _parentKnown
 
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -90,9 +101,6 @@ private:
 
     mutable glm::mat4 _localToWorld{1.0f};
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable std::uint32_t _version = 1;
-    mutable std::uint32_t _parentVersion = 0;  // the parent's Version() when last looked at
-    mutable std::uint32_t _cleanVersion = 0;   // the Version() the cached world values are of
 };
 
 }  // namespace engine
