@@ -76,12 +76,19 @@ public:
     /// Changes whenever this transform's world placement may have changed (own or ancestor
     /// change); systems compare it against the value they last synchronised.
     std::uint32_t Version() const;
+    /// Changes whenever this transform's own placement or parent is set; not when an
+    /// ancestor moves.
+    std::uint32_t LocalVersion() const { return _localVersion; }
 
 private:
     // A write only bumps the transform's own version; descendants notice it when they are
     // next read, by comparing their parent's version with the one they last saw, so moving
     // an object with many children never walks them.
-    void MarkDirty() { ++_version; }
+    void MarkDirty()
+    {
+        ++_version;
+        ++_localVersion;
+    }
     void Clean() const;
     /// The parent's transform, cached: an object gets its parent when it is made (before
     /// anything reads it) and changes it only through SetParent, which keeps the cache.
@@ -92,6 +99,7 @@ private:
     mutable std::uint32_t _version = 1;
     mutable std::uint32_t _parentVersion = 0;  // the parent's Version() when last looked at
     mutable std::uint32_t _cleanVersion = 0;   // the Version() the cached world values are of
+    std::uint32_t _localVersion = 1;
     mutable bool _parentKnown = false;
     mutable Transform* _parentTransform = nullptr;  // valid once _parentKnown
 

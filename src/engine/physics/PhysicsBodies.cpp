@@ -434,6 +434,7 @@ void PhysicsWorld::UpdateOffset(const BodyRecord& body, Collider& c)
     ColliderRecord& r = Rec(c);
     const Rigidbody& rb = *body.rigidbody;
     const Transform* ct = c.GetTransform();
+    r.syncedLocalVersion = ct->LocalVersion();
     const Vector3 scale = ct->GetLossyScale();
     if (c.GetGameObject() == rb.GetGameObject()) {
         r.offsetPosition = c.GetCenter() * scale;

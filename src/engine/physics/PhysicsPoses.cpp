@@ -91,7 +91,14 @@ void PhysicsWorld::SyncPoses()
             if (ct->Version() == cr.syncedVersion) return;
             // A collider on a direct child still belongs to this body: a body joining on the
             // child itself would have taken it over at the flush. Deeper ones are looked up.
-            if (c->GetGameObject()->Parent() != rb.GetGameObject() && OwnerOf(*c) != r) {
+            const bool direct = c->GetGameObject()->Parent() == rb.GetGameObject();
+            if (direct && ct->LocalVersion() == cr.syncedLocalVersion) {
+                // Not moved itself: it keeps its place on the body (a change of the body's
+                // scale rebuilds the body, and its offsets with it).
+                cr.syncedVersion = ct->Version();
+                return;
+            }
+            if (!direct && OwnerOf(*c) != r) {
                 _regrouped.push_back(c);  // re-parented away from this body
                 return;
             }

@@ -44,6 +44,7 @@ struct ColliderRecord {
     Vector3 offsetPosition{0.0f};               // pose relative to the owner body
     Quaternion offsetRotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::uint32_t syncedVersion = 0;
+    std::uint32_t syncedLocalVersion = 0;       // its own transform's, when its offset was taken
     int listIndex = -1;                         // index in the static list
     int layer = 0;                              // layer the world filters were built for
     bool kinematic = false;                     // a static collider that has been moved

@@ -113,6 +113,16 @@ TEST_F(Transforms, VersionChangesWhenAnAncestorMoves)
     const auto v = c->Version();
     p->SetLocalPosition({1, 0, 0});
     EXPECT_NE(c->Version(), v);
+    // Its own version stays: only its own placement or parent moves that one.
+    const auto own = c->LocalVersion();
+    p->SetRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
+    p->SetLocalScale({2, 2, 2});
+    EXPECT_EQ(c->LocalVersion(), own);
+    c->SetPosition({0, 1, 0});
+    EXPECT_NE(c->LocalVersion(), own);
+    const auto moved = c->LocalVersion();
+    c->SetParent(nullptr);
+    EXPECT_NE(c->LocalVersion(), moved);
 }
 
 // Descendants find out about an ancestor's change when read, so every change must show,
