@@ -69,7 +69,10 @@ std::string RunReport::Line(int run) const
     char head[160];
     std::snprintf(head, sizeof head, "run=%d level=%d result=%s members=%d seconds=%.1f coins=%d balance=%d fights=",
                   run, _level, _result.c_str(), _members, _endTime - _startTime, coins, Saves::SoftCurrency().Value());
-    return head + fights;
+    // Appended rather than head + fights: GCC 12 warns falsely (-Wrestrict) about the operator.
+    std::string line(head);
+    line += fights;
+    return line;
 }
 
 void RunReport::Print(std::FILE* out, int run) const
