@@ -63,7 +63,7 @@ std::string RunReport::Line(int run) const
         if (!fights.empty()) fights += ',';
         fights += std::to_string(before) + '>' + std::to_string(after);
     }
-    if (fights.empty()) fights = "-";
+    if (fights.empty()) fights += '-';
     // Coins are read when the line is made: the win panel credits them after the result.
     const int coins = Saves::SoftCurrency().Value() - _coinsBefore;
     char head[160];
