@@ -63,16 +63,13 @@ std::string RunReport::Line(int run) const
         if (!fights.empty()) fights += ',';
         fights += std::to_string(before) + '>' + std::to_string(after);
     }
-    if (fights.empty()) fights += '-';
+    if (fights.empty()) fights += '-';  // appended: GCC 12 warns falsely (-Wrestrict) about = "-"
     // Coins are read when the line is made: the win panel credits them after the result.
     const int coins = Saves::SoftCurrency().Value() - _coinsBefore;
     char head[160];
     std::snprintf(head, sizeof head, "run=%d level=%d result=%s members=%d seconds=%.1f coins=%d balance=%d fights=",
                   run, _level, _result.c_str(), _members, _endTime - _startTime, coins, Saves::SoftCurrency().Value());
-    // Appended rather than head + fights: GCC 12 warns falsely (-Wrestrict) about the operator.
-    std::string line(head);
-    line += fights;
-    return line;
+    return head + fights;
 }
 
 void RunReport::Print(std::FILE* out, int run) const
