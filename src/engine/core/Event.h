@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -89,10 +90,11 @@ public:
     Handle Add(std::function<void(Args...)> fn)
     {
         auto e = std::make_unique<Entry>();
-        e->handle = ++_nextHandle;
+        e->seq = ++_nextSeq;
+        e->handle = e->seq;
         e->call = std::move(fn);
         _entries.push_back(std::move(e));
-        return _nextHandle;
+        return _nextSeq;
     }
 
     /// Subscribes obj->fn or a free callable for as long as the returned Subscription lives.
@@ -113,20 +115,35 @@ public:
 
     void Remove(Handle handle)
     {
-        for (auto& e : _entries) {
-            if (e->alive && e->handle == handle) {
-                Kill(*e);
-                return;
+        if (handle == 0) {  // no callable has it; the first member subscription does
+            for (auto& e : _entries) {
+                if (e->alive && e->handle == 0) {
+                    Kill(*e);
+                    return;
+                }
             }
+            return;
         }
+        // Entries stay in seq order and a callable's handle is its seq: a binary search, so
+        // that the many subscriptions of a crowd go in O(log n) each.
+        const auto it = std::lower_bound(_entries.begin(), _entries.end(), handle,
+                                         [](const std::unique_ptr<Entry>& e, Handle h) { return e->seq < h; });
+        if (it != _entries.end() && (*it)->alive && (*it)->handle == handle) Kill(**it);
     }
 
     /// Removes every subscription made for obj, whatever the member function.
     void RemoveAll(const void* obj)
     {
+        // Marked first and compacted after: compacting inside the loop would pull the list
+        // from under it.
+        bool any = false;
         for (auto& e : _entries) {
-            if (e->alive && e->object == obj) Kill(*e);
+            if (e->alive && e->object == obj) {
+                MarkDead(*e);
+                any = true;
+            }
         }
+        if (any && _depth == 0) Compact();
     }
 
     void Invoke(Args... args)
@@ -148,7 +165,7 @@ public:
     void Clear()
     {
         for (auto& e : _entries) {
-            if (e->alive) Kill(*e);
+            if (e->alive) MarkDead(*e);
         }
         if (_depth == 0) Compact();
     }
@@ -159,16 +176,21 @@ private:
     struct Entry {
         const void* object = nullptr;
         unsigned char key[KEY_SIZE] = {};
-        Handle handle = 0;
+        Handle handle = 0;  // 0 for member subscriptions, else seq
+        Handle seq = 0;     // rises with every subscription
         bool alive = true;
         std::function<void(Args...)> call;
     };
+    // Below this many entries a removal compacts at once; above it, once the dead make up
+    // half the list, so that removing many subscriptions one by one stays linear.
+    static constexpr std::size_t COMPACT_AT_ONCE = 16;
 
     template <class T, class F>
     void AddMember(T* obj, F fn)
     {
         static_assert(sizeof(F) <= KEY_SIZE, "member function pointer too large for an event key");
         auto e = std::make_unique<Entry>();
+        e->seq = ++_nextSeq;
         e->object = obj;
         std::memcpy(e->key, &fn, sizeof(F));
         e->call = [obj, fn](Args... a) { (obj->*fn)(a...); };
@@ -188,11 +210,21 @@ private:
         }
     }
 
-    void Kill(Entry& e)
+    void MarkDead(Entry& e)
     {
         e.alive = false;
         ++_dead;
-        if (_depth == 0) Compact();
+    }
+
+    void Kill(Entry& e)
+    {
+        MarkDead(e);
+        if (_depth > 0) return;  // the handler may be running: it goes after the invocation
+        if (_entries.size() <= COMPACT_AT_ONCE || 2 * _dead > _entries.size()) {
+            Compact();
+        } else {
+            e.call = nullptr;  // what it holds goes now, as when it is compacted away
+        }
     }
 
     void Compact()
@@ -203,7 +235,7 @@ private:
 
     std::vector<std::unique_ptr<Entry>> _entries;
     std::shared_ptr<Subscription::Link> _link;
-    Handle _nextHandle = 0;
+    Handle _nextSeq = 0;
     int _depth = 0;
     std::size_t _dead = 0;
 };

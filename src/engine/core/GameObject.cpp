@@ -37,16 +37,34 @@ GameObject* GameObject::Create(std::string name, Transform* parent)
         GameObject* p = parent->GetGameObject();
         raw->_parent = p;
         raw->_scene = p->_scene;
+        raw->_slot = p->_children.size();
         p->_children.push_back(std::move(owned));
     } else {
         Scene* scene = world->GetActiveScene();
         if (scene == nullptr) scene = world->CreateScene("Untitled");
         raw->_scene = scene;
+        raw->_slot = scene->_roots.size();
         scene->_roots.push_back(std::move(owned));
     }
     raw->UpdateActiveInHierarchy();
     WorldInternal::Lifecycle(*world).OnObjectCreated(raw);
     return raw;
+}
+
+GameObject::List& GameObject::OwnerList() const { return _parent ? _parent->_children : _scene->_roots; }
+
+std::size_t GameObject::FindSlot() const
+{
+    List& list = OwnerList();
+    if (_slot < list.size() && list[_slot].get() == this) return _slot;
+    // Stale: renumber the whole list once, so the next lookups in it are direct again.
+    std::size_t found = list.size();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        list[i]->_slot = i;
+        if (list[i].get() == this) found = i;
+    }
+    return found;
 }
 
 void GameObject::SetLayer(int layer)

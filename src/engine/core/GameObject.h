@@ -103,9 +103,15 @@ private:
     friend class WorldLifecycle;
     friend class Scene;
 
+    using List = std::vector<std::unique_ptr<GameObject>>;
+
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> component);
     void UpdateActiveInHierarchy();
+    /// The list that owns this object: its parent's children or its scene's roots.
+    List& OwnerList() const;
+    /// This object's index in OwnerList(), found from _slot when that is still right.
+    std::size_t FindSlot() const;
 
     std::string _name;
     std::string _tag = "Untagged";
@@ -116,8 +122,11 @@ private:
     Transform* _transform = nullptr;
     Scene* _scene = nullptr;
     GameObject* _parent = nullptr;
+    // Index in the owning list, kept by the code that fills and compacts it; code that
+    // shifts the list may leave it stale, so it is checked before it is trusted.
+    mutable std::size_t _slot = 0;
     std::vector<std::unique_ptr<Component>> _components;
-    std::vector<std::unique_ptr<GameObject>> _children;
+    List _children;
 };
 
 }  // namespace engine

@@ -92,7 +92,7 @@ private:
     void Release()
     {
         if (_life) {
-            if (--_life->refs == 0 && _life->object == nullptr) delete _life;
+            if (--_life->refs == 0 && _life->object == nullptr) LifeBlock::Free(_life);
         }
         _life = nullptr;
         _ptr = nullptr;

@@ -37,7 +37,9 @@ World::~World()
     // engine components can still reach their systems.
     while (!_scenes.empty()) UnloadScene(_scenes.back().get());
     auto& kept = _dontDestroy->_roots;
-    for (std::size_t i = 0; i < kept.size(); ++i) _lifecycle->TearDownTree(kept[i].get());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i]) _lifecycle->TearDownTree(kept[i].get());
+    }
     _dontDestroy->_roots.clear();
     _routines->DestroyAll();
     while (!_systems.empty()) _systems.pop_back();
@@ -83,7 +85,9 @@ Scene* World::FindScene(const std::string& name) const
 void World::UnloadScene(Scene* scene)
 {
     if (scene == nullptr || scene == _dontDestroy.get()) return;
-    for (std::size_t i = 0; i < scene->_roots.size(); ++i) _lifecycle->TearDownTree(scene->_roots[i].get());
+    for (std::size_t i = 0; i < scene->_roots.size(); ++i) {
+        if (scene->_roots[i]) _lifecycle->TearDownTree(scene->_roots[i].get());
+    }
     const std::string name = scene->GetName();
     scene->_loaded = false;
     auto it = std::find_if(_scenes.begin(), _scenes.end(), [scene](const auto& s) { return s.get() == scene; });
@@ -105,9 +109,18 @@ void World::DontDestroyOnLoad(GameObject* object)
     auto& roots = from->_roots;
     auto it = std::find_if(roots.begin(), roots.end(), [root](const auto& r) { return r.get() == root; });
     if (it == roots.end()) return;
+    root->_slot = _dontDestroy->_roots.size();
     _dontDestroy->_roots.push_back(std::move(*it));
     roots.erase(it);
     ForEachInTree(root, [this](GameObject* g) { g->_scene = _dontDestroy.get(); });
+}
+
+void World::CloseRootHoles()
+{
+    for (const auto& scene : _scenes) {
+        if (scene->_rootHoles > 0) scene->CloseRootHoles();
+    }
+    if (_dontDestroy->_rootHoles > 0) _dontDestroy->CloseRootHoles();
 }
 
 bool World::VisitTree(GameObject& g, const std::function<bool(GameObject&)>& f)

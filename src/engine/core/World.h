@@ -126,6 +126,8 @@ public:
 private:
     friend class WorldInternal;
     template <class F> void VisitActiveObjects(F&& f) const;
+    /// Closes the slots a batch of destroys left in the scenes' root lists.
+    void CloseRootHoles();
     static bool VisitTree(GameObject& g, const std::function<bool(GameObject&)>& f);
 
     TimeState _time;
@@ -148,13 +150,15 @@ private:
 template <class F> void World::VisitActiveObjects(F&& f) const
 {
     const std::function<bool(GameObject&)> visit = std::forward<F>(f);
+    // Straight over the lists: a walk from a hook inside a batch of destroys skips the
+    // batch's empty slots instead of closing them each time.
     for (const auto& scene : _scenes) {
-        for (const auto& root : scene->Roots()) {
-            if (!VisitTree(*root, visit)) return;
+        for (const auto& root : scene->_roots) {
+            if (root && !VisitTree(*root, visit)) return;
         }
     }
-    for (const auto& root : _dontDestroy->Roots()) {
-        if (!VisitTree(*root, visit)) return;
+    for (const auto& root : _dontDestroy->_roots) {
+        if (root && !VisitTree(*root, visit)) return;
     }
 }
 

@@ -54,6 +54,7 @@ void World::Tick(float frameDt)
     for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnRender();
     routines.Resume(RoutineWait::EndOfFrame);
     life.ProcessDestroys();
+    CloseRootHoles();
     for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnEndOfFrame();
 
     _input.EndFrame();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +15,22 @@
 #include "engine/core/WorldRoutines.h"
 
 namespace engine {
+
+namespace {
+// A destroyed crowd is tens of thousands of cold components. Reading a byte of each of an
+// object's components and children in a tight loop lets their cache misses overlap instead
+// of queueing one by one behind the hooks. Plain reads: on the machines we measured,
+// prefetch hints to pages not in the TLB were mostly dropped.
+inline void Touch(const void* p) { (void)*static_cast<const volatile char*>(p); }
+
+// Both classes are final, so comparing the dynamic type is the cast without its search
+// (a crowd's teardown asks tens of thousands of times).
+GameObject* AsGameObject(Object* o)
+{
+    return o != nullptr && typeid(*o) == typeid(GameObject) ? static_cast<GameObject*>(o) : nullptr;
+}
+bool IsTransform(const Object* o) { return typeid(*o) == typeid(Transform); }
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // The per-frame hooks
@@ -27,22 +44,29 @@ void WorldLifecycle::RunStarts()
         c->_pendingStart = false;
         if (!c->_live) continue;  // re-queued by its next OnEnable
         c->_started = true;
+        if (c->_liveIndex >= 0) _live[static_cast<std::size_t>(c->_liveIndex)].skip &= ~LiveSlot::NOT_STARTED;
         c->Start();
     }
     _pendingStart.clear();
 }
 
-void WorldLifecycle::RunFixedUpdates() { RunHook(&Component::FixedUpdate, Component::HOOK_FIXED_UPDATE); }
-void WorldLifecycle::RunUpdates() { RunHook(&Component::Update, Component::HOOK_UPDATE); }
-void WorldLifecycle::RunLateUpdates() { RunHook(&Component::LateUpdate, Component::HOOK_LATE_UPDATE); }
+void WorldLifecycle::RunFixedUpdates() { RunHook<&Component::FixedUpdate, Component::HOOK_FIXED_UPDATE>(); }
+void WorldLifecycle::RunUpdates() { RunHook<&Component::Update, Component::HOOK_UPDATE>(); }
+void WorldLifecycle::RunLateUpdates() { RunHook<&Component::LateUpdate, Component::HOOK_LATE_UPDATE>(); }
 
-void WorldLifecycle::RunHook(void (Component::*hook)(), std::uint8_t bit)
+template <void (Component::*Hook)(), std::uint8_t Bit>
+void WorldLifecycle::RunHook()
 {
     ++_iterating;
     const std::size_t count = _live.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _live[i];
-        if (c != nullptr && c->_started && (c->_idleHooks & bit) == 0) (c->*hook)();
+        // The slot says whether to skip, so components whose hook is idle are not touched.
+        if ((_live[i].skip & (Bit | LiveSlot::NOT_STARTED)) != 0) continue;
+        Component* c = _live[i].component;
+        if (c == nullptr) continue;
+        (c->*Hook)();
+        // Still in its slot, so still alive: note an idle hook found on the way.
+        if (_live[i].component == c) _live[i].skip |= c->_idleHooks & Bit;
     }
     --_iterating;
 }
@@ -52,9 +76,9 @@ void WorldLifecycle::CompactLive()
     if (_liveHoles == 0 || _iterating > 0) return;
     std::size_t w = 0;
     for (std::size_t r = 0; r < _live.size(); ++r) {
-        if (Component* c = _live[r]) {
+        if (Component* c = _live[r].component) {
             c->_liveIndex = static_cast<int>(w);
-            _live[w++] = c;
+            _live[w++] = _live[r];
         }
     }
     _live.resize(w);
@@ -83,13 +107,13 @@ void WorldLifecycle::OnComponentAttached(Component* component)
 
 void WorldLifecycle::RefreshComponent(Component* c)
 {
-    if (dynamic_cast<Transform*>(c) != nullptr) return;
+    if (IsTransform(c)) return;
     GameObject* g = c->GetGameObject();
     const bool should = c->_awoken && c->_enabled && !c->_destroyed && g->ActiveInHierarchy();
     if (should && !c->_live) {
         c->_live = true;
         c->_liveIndex = static_cast<int>(_live.size());
-        _live.push_back(c);
+        _live.push_back({c, static_cast<std::uint8_t>(c->_idleHooks | (c->_started ? 0 : LiveSlot::NOT_STARTED))});
         if (!c->_started && !c->_pendingStart) {
             c->_pendingStart = true;
             _pendingStart.emplace_back(c);
@@ -105,7 +129,7 @@ void WorldLifecycle::RemoveFromLive(Component* c)
 {
     c->_live = false;
     if (c->_liveIndex >= 0) {
-        _live[static_cast<std::size_t>(c->_liveIndex)] = nullptr;
+        _live[static_cast<std::size_t>(c->_liveIndex)] = {nullptr, LiveSlot::EMPTY};
         ++_liveHoles;
     }
     c->_liveIndex = -1;
@@ -167,21 +191,16 @@ void WorldLifecycle::EndConstruction()
 
 void WorldLifecycle::RequestDestroy(Object* object, float delay)
 {
-    if (dynamic_cast<Transform*>(object) != nullptr) {
+    if (IsTransform(object)) {
         Log::Error("Destroy: a Transform cannot be destroyed; destroy its GameObject");
         return;
     }
     const double now = _time.inFixedStep ? _time.fixedTime : _time.time;
     if (delay <= 0.0f && !object->_destroyRequested) {
         object->_destroyRequested = true;
-        if (auto* g = dynamic_cast<GameObject*>(object)) {
-            ForEachInTree(g, [](GameObject* o) {
-                o->_destroyRequested = true;
-                for (std::size_t i = 0; i < o->_components.size(); ++i) {
-                    o->_components[i]->_destroyRequested = true;
-                    o->_components[i]->OnDestroyRequested();
-                }
-            });
+        if (GameObject* g = AsGameObject(object)) {
+            WarmTree(g);
+            MarkTreeDestroyRequested(g);
         } else if (auto* c = dynamic_cast<Component*>(object)) {
             c->OnDestroyRequested();
         }
@@ -189,8 +208,70 @@ void WorldLifecycle::RequestDestroy(Object* object, float delay)
     _destroyQueue.push_back({Ref<Object>(object), now + std::max(0.0f, delay)});
 }
 
+void WorldLifecycle::MarkTreeDestroyRequested(GameObject* object)
+{
+    object->_destroyRequested = true;
+    // Index loops: a hook may add components or children while we walk.
+    for (std::size_t i = 0; i < object->_components.size(); ++i) {
+        object->_components[i]->_destroyRequested = true;
+        object->_components[i]->OnDestroyRequested();
+    }
+    for (std::size_t i = 0; i < object->_children.size(); ++i) MarkTreeDestroyRequested(object->_children[i].get());
+}
+
+void WorldLifecycle::WarmBatch(std::size_t begin, std::size_t end)
+{
+    // Tight loops, one level of the trees at a time across the whole slice: the misses of
+    // a level are in flight together, where walking one tree after the other would wait
+    // for each of them in turn.
+    _warm.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+        if (Object* o = _destroyBatch[i].Get()) Touch(o);
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        if (GameObject* g = AsGameObject(_destroyBatch[i].Get())) {
+            Touch(&g->_components);
+            _warm.push_back(g);
+        }
+    }
+    WarmLevels(true);
+}
+
+void WorldLifecycle::WarmTree(GameObject* root)
+{
+    _warm.clear();
+    _warm.push_back(root);
+    WarmLevels(false);
+}
+
+void WorldLifecycle::WarmLevels(bool lifeBlocks)
+{
+    for (int depth = 0; depth < WARM_DEPTH && !_warm.empty(); ++depth) {
+        for (const GameObject* g : _warm) {
+            if (!g->_components.empty()) Touch(g->_components.data());
+            if (!g->_children.empty()) Touch(g->_children.data());
+        }
+        _warmNext.clear();
+        for (const GameObject* g : _warm) {
+            for (const auto& c : g->_components) Touch(c.get());
+            for (const auto& child : g->_children) {
+                Touch(child.get());
+                _warmNext.push_back(child.get());
+            }
+        }
+        for (const GameObject* g : _warmNext) Touch(&g->_components);
+        if (lifeBlocks) {  // the blocks the components' destructors clear
+            for (const GameObject* g : _warm) {
+                for (const auto& c : g->_components) Touch(c->_life);
+            }
+        }
+        _warm.swap(_warmNext);
+    }
+}
+
 void WorldLifecycle::ProcessDestroys()
 {
+    _inDestroyBatch = true;
     for (;;) {
         _destroyBatch.clear();
         const double now = _time.time + WORLD_TIME_EPSILON;
@@ -204,14 +285,16 @@ void WorldLifecycle::ProcessDestroys()
             }
         }
         if (_destroyBatch.empty()) break;
-        for (auto& ref : _destroyBatch) {
-            if (Object* o = ref.Get()) {
+        for (std::size_t i = 0; i < _destroyBatch.size(); ++i) {
+            if (i % WARM_BATCH == 0) WarmBatch(i, std::min(_destroyBatch.size(), i + WARM_BATCH));
+            if (Object* o = _destroyBatch[i].Get()) {
                 if (!o->_destroyRequested) RequestDestroy(o, 0.0f);  // a delayed request fell due
                 DestroyNow(o);
             }
         }
     }
     _destroyBatch.clear();
+    _inDestroyBatch = false;
 }
 
 void WorldLifecycle::TearDownComponent(Component* c)
@@ -235,16 +318,21 @@ void WorldLifecycle::TearDownTree(GameObject* object)
 
 void WorldLifecycle::DestroyNow(Object* object)
 {
-    if (auto* g = dynamic_cast<GameObject*>(object)) {
+    if (GameObject* g = AsGameObject(object)) {
         TearDownTree(g);
-        auto& list = g->_parent ? g->_parent->_children : g->_scene->_roots;
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if (it->get() == g) {
-                std::unique_ptr<GameObject> doomed = std::move(*it);
-                list.erase(it);
-                break;  // doomed dies here with its children and components
-            }
+        GameObject::List& list = g->OwnerList();
+        const std::size_t slot = g->FindSlot();
+        if (slot == list.size()) return;
+        std::unique_ptr<GameObject> doomed = std::move(list[slot]);
+        if (g->_parent != nullptr) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(slot));
+            for (std::size_t i = slot; i < list.size(); ++i) list[i]->_slot = i;
+        } else {
+            // The root's slot stays empty until the batch ends (World::CloseRootHoles).
+            ++g->_scene->_rootHoles;
+            if (!_inDestroyBatch) g->_scene->CloseRootHoles();
         }
+        doomed.reset();  // with its children and components
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         TearDownComponent(c);
         auto& comps = c->GetGameObject()->_components;

@@ -47,7 +47,8 @@ public:
     // Destroying.
     /// Marks the object (and a GameObject's tree) as going; it goes when the delay is over.
     void RequestDestroy(Object* object, float delay);
-    /// Destroys what fell due (after the frame's end-of-frame routines).
+    /// Destroys what fell due (after the frame's end-of-frame routines). The slots of the
+    /// roots it destroys stay empty until the World closes them (World::CloseRootHoles).
     void ProcessDestroys();
     void DestroyImmediate(Object* object);
     /// Runs OnDisable/OnDestroy over a tree that is about to be dropped with its scene.
@@ -55,7 +56,15 @@ public:
 
 private:
     void WakeTree(GameObject* root);
-    void RunHook(void (Component::*hook)(), std::uint8_t idleBit);
+    template <void (Component::*Hook)(), std::uint8_t Bit> void RunHook();
+    void MarkTreeDestroyRequested(GameObject* object);
+    /// Reads ahead through the trees of _destroyBatch[begin, end), or of one root, so that
+    /// their objects are in cache when their hooks and destructors run.
+    void WarmBatch(std::size_t begin, std::size_t end);
+    void WarmTree(GameObject* root);
+    /// Warms _warm and the levels below it, one level at a time (with the components'
+    /// liveness blocks when they are about to go).
+    void WarmLevels(bool lifeBlocks);
     void DestroyNow(Object* object);
     void TearDownComponent(Component* component);
     void RemoveFromLive(Component* component);
@@ -63,7 +72,14 @@ private:
     const TimeState& _time;
     WorldRoutines& _routines;
 
-    std::vector<Component*> _live;
+    // A live component with the hooks it skips: Component::HOOK_* bits of hooks found idle,
+    // and NOT_STARTED until its Start ran. Empty slots (component left) skip everything.
+    struct LiveSlot {
+        static constexpr std::uint8_t NOT_STARTED = 0x80, EMPTY = 0xff;
+        Component* component;
+        std::uint8_t skip;
+    };
+    std::vector<LiveSlot> _live;
     std::size_t _liveHoles = 0;
     int _iterating = 0;
     std::vector<Ref<Component>> _pendingStart;
@@ -74,6 +90,10 @@ private:
     };
     std::vector<DestroyRequest> _destroyQueue;
     std::vector<Ref<Object>> _destroyBatch;
+    static constexpr std::size_t WARM_BATCH = 32;  // trees warmed at once: a few hundred KiB
+    static constexpr int WARM_DEPTH = 4;
+    std::vector<GameObject*> _warm, _warmNext;
+    bool _inDestroyBatch = false;
 
     int _constructionDepth = 0;
     std::vector<Ref<GameObject>> _constructed;

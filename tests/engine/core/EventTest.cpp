@@ -159,3 +159,53 @@ TEST(Subscription, DroppedByAnEarlierHandlerOfTheSameInvocation)
     EXPECT_EQ(log, "ff");
     EXPECT_EQ(e.Count(), 1u);
 }
+
+TEST(Event, ManyRemovalsInAnyOrderKeepTheRestInOrder)
+{
+    // Past the size at which removals compact at once, with member, callable and
+    // subscription entries mixed and removed out of order.
+    std::vector<std::string> log;
+    std::vector<Listener> listeners;
+    for (int i = 0; i < 40; ++i) listeners.push_back({&log, std::to_string(i)});
+    Event<int> e;
+    std::vector<engine::Subscription> subs;
+    std::vector<Event<int>::Handle> handles;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 3 == 0) subs.push_back(e.Subscribe(&listeners[i], &Listener::A));
+        if (i % 3 == 1) handles.push_back(e.Add([&log, i](int v) { log.push_back("f" + std::to_string(i) + "." + std::to_string(v)); }));
+        if (i % 3 == 2) e.Add(&listeners[i], &Listener::B);
+    }
+    for (std::size_t k = subs.size(); k-- > 0;) {
+        if (k % 2 == 0) subs[k].Reset();
+    }
+    for (std::size_t k = 0; k < handles.size(); k += 2) e.Remove(handles[k]);
+    e.Remove(&listeners[38], &Listener::B);
+    e.RemoveAll(&listeners[2]);
+    e.Invoke(7);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 3 == 0 && (i / 3) % 2 == 1) expected.push_back(std::to_string(i) + ".A7");
+        if (i % 3 == 1 && (i / 3) % 2 == 1) expected.push_back("f" + std::to_string(i) + ".7");
+        if (i % 3 == 2 && i != 38 && i != 2) expected.push_back(std::to_string(i) + ".B7");
+    }
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(e.Count(), expected.size());
+}
+
+TEST(Event, RemoveAllAndClearOutsideAnInvocation)
+{
+    std::vector<std::string> log;
+    Listener x{&log, "x"}, y{&log, "y"};
+    Event<int> e;
+    e.Add(&x, &Listener::A);
+    e.Add(&y, &Listener::A);
+    e.Add(&x, &Listener::B);
+    e.Add(&y, &Listener::B);
+    e.RemoveAll(&x);
+    e.Invoke(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"y.A1", "y.B1"}));
+    e.Clear();
+    e.Invoke(2);
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_FALSE(e.HasSubscribers());
+}

@@ -229,3 +229,66 @@ TEST_F(Lifecycle, TransformCannotBeDestroyedAlone)
     EXPECT_NE(g->GetTransform(), nullptr);
     EXPECT_TRUE(log.Contains(LogType::Error, "Transform cannot be destroyed"));
 }
+
+namespace {
+
+std::vector<std::string> RootNames(const Scene* scene)
+{
+    std::vector<std::string> names;
+    for (const auto& root : scene->Roots()) names.push_back(root->GetName());
+    return names;
+}
+
+// On its destruction, records (in g_calls) the scene's roots and what the World's lookups
+// find, and may destroy another root at once or make a new one, as game hooks do.
+class RootWatcher : public Component {
+public:
+    Ref<GameObject> destroyAtOnce;
+    bool spawn = false;
+    void OnDestroy() override
+    {
+        Scene* scene = GetGameObject()->GetScene();
+        g_calls.push_back(GetName() + ": " + std::to_string(scene->RootCount()) + " roots, " +
+                          std::to_string(World::Current()->FindObjectsOfType<RootWatcher>().size()) + " watchers");
+        for (const std::string& n : RootNames(scene)) g_calls.back() += " " + n;
+        if (destroyAtOnce) World::Current()->DestroyImmediate(destroyAtOnce.Get());
+        if (spawn) GameObject::Create("spawned");
+    }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, DestroyingManyRootsKeepsTheOthersInOrderAndHooksSeeTheListAsItStands)
+{
+    std::vector<GameObject*> r;
+    for (int i = 0; i < 10; ++i) {
+        r.push_back(GameObject::Create("r" + std::to_string(i)));
+        r.back()->AddComponent<RootWatcher>();
+    }
+    // A root moved under another and back shifts the list behind the engine's bookkeeping.
+    r[2]->GetTransform()->SetParent(r[0]->GetTransform(), true);
+    r[2]->GetTransform()->SetParent(nullptr, true);
+    r[5]->GetComponent<RootWatcher>()->destroyAtOnce = r[7];
+    r[8]->GetComponent<RootWatcher>()->spawn = true;
+    for (int i : {1, 3, 5, 8}) Object::Destroy(r[i]);
+    world.Tick(0.02f);
+
+    // Destroyed as the queue hands them out (r1, r8, r5, r3); r7 goes inside r5's hook. A
+    // hook sees its own object still listed but no longer active.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{
+                        "r1: 10 roots, 9 watchers r0 r1 r3 r4 r5 r6 r7 r8 r9 r2",
+                        "r8: 9 roots, 8 watchers r0 r3 r4 r5 r6 r7 r8 r9 r2",
+                        "r5: 9 roots, 7 watchers r0 r3 r4 r5 r6 r7 r9 r2 spawned",
+                        "r7: 9 roots, 6 watchers r0 r3 r4 r5 r6 r7 r9 r2 spawned",
+                        "r3: 7 roots, 5 watchers r0 r3 r4 r6 r9 r2 spawned",
+                    }));
+    EXPECT_EQ(RootNames(world.GetActiveScene()), (std::vector<std::string>{"r0", "r4", "r6", "r9", "r2", "spawned"}));
+    EXPECT_EQ(world.Find("r4"), r[4]);
+    EXPECT_EQ(world.GetActiveScene()->GetRoot(3), r[9]);
+
+    // Later destroys find their objects again, one at a time and outside a frame.
+    Object::Destroy(r[2]);
+    world.Tick(0.02f);
+    world.DestroyImmediate(r[0]);
+    EXPECT_EQ(RootNames(world.GetActiveScene()), (std::vector<std::string>{"r4", "r6", "r9", "spawned"}));
+}
