@@ -172,7 +172,7 @@ TEST(Event, ManyRemovalsInAnyOrderKeepTheRestInOrder)
     std::vector<Event<int>::Handle> handles;
     for (int i = 0; i < 40; ++i) {
         if (i % 3 == 0) subs.push_back(e.Subscribe(&listeners[i], &Listener::A));
-        if (i % 3 == 1) handles.push_back(e.Add([&log, i](int v) { log.push_back("f" + std::to_string(i) + "." + std::to_string(v)); }));
+        if (i % 3 == 1) handles.push_back(e.Add([&log, i](int v) { log.push_back(std::string("f") + std::to_string(i) + "." + std::to_string(v)); }));
         if (i % 3 == 2) e.Add(&listeners[i], &Listener::B);
     }
     for (std::size_t k = subs.size(); k-- > 0;) {
@@ -185,7 +185,7 @@ TEST(Event, ManyRemovalsInAnyOrderKeepTheRestInOrder)
     std::vector<std::string> expected;
     for (int i = 0; i < 40; ++i) {
         if (i % 3 == 0 && (i / 3) % 2 == 1) expected.push_back(std::to_string(i) + ".A7");
-        if (i % 3 == 1 && (i / 3) % 2 == 1) expected.push_back("f" + std::to_string(i) + ".7");
+        if (i % 3 == 1 && (i / 3) % 2 == 1) expected.push_back(std::string("f") + std::to_string(i) + ".7");
         if (i % 3 == 2 && i != 38 && i != 2) expected.push_back(std::to_string(i) + ".B7");
     }
     EXPECT_EQ(log, expected);

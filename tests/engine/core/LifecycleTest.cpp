@@ -262,7 +262,7 @@ TEST_F(Lifecycle, DestroyingManyRootsKeepsTheOthersInOrderAndHooksSeeTheListAsIt
 {
     std::vector<GameObject*> r;
     for (int i = 0; i < 10; ++i) {
-        r.push_back(GameObject::Create("r" + std::to_string(i)));
+        r.push_back(GameObject::Create(std::string("r") + std::to_string(i)));
         r.back()->AddComponent<RootWatcher>();
     }
     // A root moved under another and back shifts the list behind the engine's bookkeeping.

@@ -108,7 +108,7 @@ std::function<void(Rigidbody&, int)> Running(float speed, float side = 0.0f)
 TEST(CrowdFastPath, MovesAMemberAsBulletWouldAndReportsTheSameContacts)
 {
     const Setting scenes[] = {
-        {"runs down the road", Vector3(0, 0, 0), 100, Road, Running(6.0f), 0.03f},
+        {"runs down the road", Vector3(0, 0, 0), 100, Road, Running(6.0f), 0.03f, {}},
         // Bullet lets a falling box sink into the road for a few frames as it lands.
         {"drops onto the road and lands on its feet", Vector3(1, 1.5f, 0), 60, Road, nullptr, 0.1f, {}},
         {"is pushed and slides to a stop", Vector3(0, 0, 0), 60, Road,
