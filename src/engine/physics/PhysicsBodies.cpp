@@ -357,7 +357,7 @@ void PhysicsWorld::AddStandalone(Collider& c)
         r.object->setInterpolationWorldTransform(pose);
     }
     btRigidBody* o = r.object.get();
-    ++_staticsVersion;
+    if (r.body == nullptr) ++_staticsVersion;
     o->setCollisionShape(r.shape.get());
     o->setUserIndex3(c.Link().slot);
     o->setUserIndex2(r.body != nullptr ? r.body->id : 0);
@@ -391,7 +391,7 @@ void PhysicsWorld::RemoveStandalone(ColliderRecord& r)
 {
     if (r.object && r.object->getBroadphaseHandle() != nullptr) {
         _bt->world.removeRigidBody(r.object.get());
-        ++_staticsVersion;
+        if (r.body == nullptr) ++_staticsVersion;
     }
 }
 

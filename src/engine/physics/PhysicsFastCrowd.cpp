@@ -110,10 +110,11 @@ void PhysicsWorld::LeaveBullet(BodyRecord& r)
     r.clearSteps = 0;
 }
 
-void PhysicsWorld::BuildCrowdStatics()
+PhysicsWorld::CrowdGrid& PhysicsWorld::CrowdStatics()
 {
     if (!_crowdStatics) _crowdStatics = std::make_unique<CrowdGrid>();
     CrowdGrid& grid = *_crowdStatics;
+    if (_crowdStaticsVersion == _staticsVersion) return grid;
     grid.Clear();
     for (Collider* c : _statics) {
         const ColliderRecord& cr = Rec(*c);
@@ -149,6 +150,7 @@ void PhysicsWorld::BuildCrowdStatics()
     }
     grid.Build();
     _crowdStaticsVersion = _staticsVersion;
+    return grid;
 }
 
 void PhysicsWorld::BuildCrowdMovers()
@@ -156,7 +158,7 @@ void PhysicsWorld::BuildCrowdMovers()
     if (!_crowdMovers) _crowdMovers = std::make_unique<CrowdGrid>();
     CrowdGrid& grid = *_crowdMovers;
     grid.Clear();
-    auto addTrigger = [&](Collider* c, int bodyId) {
+    auto addCollider = [&](Collider* c, int bodyId) {
         const ColliderRecord& cr = Rec(*c);
         if (!cr.object || cr.object->getBroadphaseHandle() == nullptr) return;
         CrowdItem it;
@@ -181,10 +183,10 @@ void PhysicsWorld::BuildCrowdMovers()
             it.softGroup = r->rigidbody->IsKinematic() ? 0 : r->group;
             grid.items.push_back(it);
         }
-        for (Collider* c : r->triggers) addTrigger(c, r->id);
+        for (Collider* c : r->triggers) addCollider(c, r->id);
     }
     for (Collider* c : _statics) {
-        if (Rec(*c).kinematic) addTrigger(c, 0);
+        if (Rec(*c).kinematic) addCollider(c, 0);
     }
     grid.Build();
 }
@@ -226,7 +228,7 @@ void PhysicsWorld::ChooseCrowdPaths(float dt)
     bool any = false;
     for (const BodyRecord* r : _bodies) any |= r->fast || (r->added && FastEligible(*r));
     if (!any) return;
-    if (!_crowdStatics || _crowdStaticsVersion != _staticsVersion) BuildCrowdStatics();
+    CrowdStatics();
     BuildCrowdMovers();
     for (BodyRecord* r : _bodies) {
         if (!r->fast && !r->added) continue;

@@ -199,8 +199,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     if (!full && direction.x == 0.0f && direction.z == 0.0f) {
         // Straight down or up, as members and the bot feel for the road: the solid statics
         // of the one cell column the ray stays in are all it can meet.
-        if (!_crowdStatics || _crowdStaticsVersion != _staticsVersion) BuildCrowdStatics();
-        _crowdStatics->Query(from, to, [&](const CrowdItem& it) {
+        CrowdStatics().Query(from, to, [&](const CrowdItem& it) {
             if (it.kind == CrowdItem::Kind::Trigger || (it.group & mask) == 0 || cb.m_closestHitFraction == 0.0f) return;
             if (from.x() < it.lo.x() || from.x() > it.hi.x() || from.z() < it.lo.z() || from.z() > it.hi.z()) return;
             ray.Test(it.object, it.object->getCollisionShape(), it.object->getWorldTransform(), -1);

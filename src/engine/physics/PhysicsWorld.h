@@ -199,7 +199,6 @@ public:
     std::size_t TouchingPairCount() const;
     /// Off: every crowd member is a Bullet body (for comparison and tests).
     void SetCrowdFastPath(bool on);
-    bool CrowdFastPath() const { return _fastPath; }
     /// Bodies moved by the crowd step now.
     std::size_t FastBodyCount() const;
 
@@ -278,7 +277,8 @@ private:
     void StepCrowd(float dt);
     void EnterBullet(BodyRecord& body);
     void LeaveBullet(BodyRecord& body);
-    void BuildCrowdStatics();
+    /// The statics' grid, rebuilt first when a standalone object entered or left since.
+    CrowdGrid& CrowdStatics();
     void BuildCrowdMovers();
     bool ScanCrowdNear(const BodyRecord& body, const btVector3& lo, const btVector3& hi, float margin);
 
@@ -324,7 +324,7 @@ private:
     std::size_t _shapesAtLastSweep = 0;
 
     bool _fastPath = true;
-    std::uint32_t _staticsVersion = 0;      // moves on when a standalone object enters or leaves
+    std::uint32_t _staticsVersion = 0;      // moves on when a static collider enters or leaves
     std::uint32_t _crowdStaticsVersion = ~0u;
     std::unique_ptr<CrowdGrid> _crowdStatics;  // solid and trigger statics, for the crowd step
     std::unique_ptr<CrowdGrid> _crowdMovers;   // everything else in Bullet a member may meet
