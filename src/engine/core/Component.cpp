@@ -10,7 +10,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::GetTransform() const { return _gameObject ? _gameObject->GetTransform() : nullptr; }
 
 const std::string& Component::GetName() const { return _gameObject->GetName(); }
 const std::string& Component::GetTag() const { return _gameObject->GetTag(); }

@@ -23,7 +23,9 @@ public:
     ~Component() override;
 
     GameObject* GetGameObject() const { return _gameObject; }
-    Transform* GetTransform() const;
+    // Kept beside the owner: crowds of components read it every step, and going through
+    // the GameObject costs a cache miss each.
+    Transform* GetTransform() const { return _transform; }
 
     /// Enabled flag of this component; hooks run only while enabled and active in hierarchy.
     bool IsEnabled() const { return _enabled; }
@@ -77,6 +79,7 @@ private:
     friend class WorldLifecycle;
     static constexpr std::uint8_t HOOK_FIXED_UPDATE = 1, HOOK_UPDATE = 2, HOOK_LATE_UPDATE = 4;
     GameObject* _gameObject = nullptr;
+    Transform* _transform = nullptr;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

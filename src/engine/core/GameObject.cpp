@@ -14,6 +14,7 @@ GameObject::GameObject(std::string name) : _name(std::move(name))
     auto transform = std::unique_ptr<Transform>(new Transform());
     _transform = transform.get();
     _transform->_gameObject = this;
+    _transform->Component::_transform = _transform;
     _components.push_back(std::move(transform));
 }
 
@@ -103,6 +104,7 @@ void GameObject::Attach(std::unique_ptr<Component> component)
 {
     Component* raw = component.get();
     raw->_gameObject = this;
+    raw->_transform = _transform;
     _components.push_back(std::move(component));
     if (World* world = World::Current()) WorldInternal::Lifecycle(*world).OnComponentAttached(raw);
 }
