@@ -42,7 +42,11 @@ World::~World()
     }
     _dontDestroy->_roots.clear();
     _routines->DestroyAll();
-    while (!_systems.empty()) _systems.pop_back();
+    while (!_systems.empty()) {
+        _systemCache.clear();  // a system's teardown must not find one already gone
+        _systems.pop_back();
+    }
+    _systemCache.clear();
     if (g_current == this) {
         g_current = _previous;
         InputSystem::SetCurrent(_previous ? &_previous->_input : nullptr);

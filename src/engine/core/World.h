@@ -71,8 +71,17 @@ public:
     void AddSystem(std::unique_ptr<WorldSystem> system);
     template <class T> T* GetSystem() const
     {
+        // Queries look their system up per call (thousands of rays a step): found ones are
+        // remembered by type, so the casts run once.
+        static const char key = 0;
+        for (const SystemSlot& slot : _systemCache) {
+            if (slot.key == &key) return static_cast<T*>(slot.system);
+        }
         for (const auto& s : _systems) {
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                _systemCache.push_back({&key, t});
+                return t;
+            }
         }
         return nullptr;
     }
@@ -142,6 +151,11 @@ private:
     std::unique_ptr<Scene> _dontDestroy;
     Scene* _activeScene = nullptr;
     std::vector<std::unique_ptr<WorldSystem>> _systems;
+    struct SystemSlot {
+        const void* key;
+        void* system;
+    };
+    mutable std::vector<SystemSlot> _systemCache;  // emptied when a system is added
 
     bool _inFrame = false;
 };

@@ -71,6 +71,7 @@ void World::Simulate(float seconds, float frameDt)
 
 void World::AddSystem(std::unique_ptr<WorldSystem> system)
 {
+    _systemCache.clear();  // the first match of a type may change with the order
     _systems.push_back(std::move(system));
     // Stable: systems of one stage keep the order they were added in.
     std::stable_sort(_systems.begin(), _systems.end(),
