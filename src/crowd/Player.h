@@ -108,37 +108,40 @@ private:
     void HandleRetire();
     void Retire();
 
+    // What the step reads of every member comes first and together: with thousands of members
+    // the fields a step touches are cache lines it waits for.
+    State _state = State::Normal;
+    bool _isFight = false;
+    float _roadHalfWidth = 0.0f;  // of the road last found under the member, in x
+    engine::LayerMask _roadLayerMask;
     engine::Ref<engine::Transform> _rigRoot;
+    engine::Ref<engine::Collider> _collider;
+    engine::Ref<engine::Collider> _road;  // the road last found under the member
+    engine::Ref<engine::Rigidbody> _rigidbody;
+    engine::Ref<PlayerSystem> _playerSystem;
+    engine::Ref<engine::Transform> _followTarget;
     engine::Ref<engine::Animator> _anim;
     std::shared_ptr<Brisklane::PlayerSettings> _playerSettings;
-    engine::LayerMask _roadLayerMask;
-    engine::Ref<engine::SkinnedMeshRenderer> _skinnedMeshRenderer;
-    engine::Ref<engine::GameObject> _ragdoll;
-    engine::Ref<engine::GameObject> _character;
-    engine::Ref<engine::ParticleSystem> _hitFX;
-    engine::Ref<engine::Rigidbody> _rigidbody;
-    engine::Ref<engine::Collider> _collider;
-    engine::Ref<PlayerSystem> _playerSystem;
-    engine::MaterialPropertyBlock _props;
-    bool _isFight = false;
     glm::vec3 _oldPos{0.0f};
     glm::quat _oldRot{1, 0, 0, 0};
-    std::shared_ptr<HealthSystem> _healthSystem;
-    std::vector<engine::Subscription> _subscriptions;  // to each health system it was given
-    engine::Ref<Fight> _fight;
-    State _state = State::Normal;
-    engine::Ref<engine::Transform> _followTarget;
-    engine::Ref<engine::Transform> _target;
     float _linearVel = 0.0f;
     float _linearVelSmooth = 0.0f;
     float _angularVel = 0.0f;
     float _angularVelSmooth = 0.0f;
+    float _timeStop = 0.0f;
+
+    engine::Ref<engine::SkinnedMeshRenderer> _skinnedMeshRenderer;
+    engine::Ref<engine::GameObject> _ragdoll;
+    engine::Ref<engine::GameObject> _character;
+    engine::Ref<engine::ParticleSystem> _hitFX;
+    engine::MaterialPropertyBlock _props;
+    std::shared_ptr<HealthSystem> _healthSystem;
+    std::vector<engine::Subscription> _subscriptions;  // to each health system it was given
+    engine::Ref<Fight> _fight;
+    engine::Ref<engine::Transform> _target;
     float _deadTime = 0.0f;
     float _activeTime = 0.0f;
     float _crossFadeTime = 0.0f;
-    float _timeStop = 0.0f;
-    engine::Ref<engine::Collider> _road;  // the road last found under the member
-    float _roadHalfWidth = 0.0f;              // its half-width in x
     float _retireTime = 0.0f;  // since the end of the death fade
     bool _retired = false;
     bool _pooled = false;
