@@ -37,7 +37,8 @@ void FrameDriver::Run(const Settings& s)
         _time = s.constantFrameTime ? static_cast<double>(frame + 1) / fps : _time + dt;
         // Known now rather than at the next frame's start, so the window shows this one as the last.
         stop = stop || engine::Application::IsQuitRequested() || (s.seconds >= 0.0 && _time >= s.seconds - 1e-9);
-        if (_presenter != nullptr) _presenter->EndFrame(stop || (s.frames >= 0 && frame + 1 >= s.frames));
+        const bool stopsAhead = std::any_of(_ahead.begin(), _ahead.end(), [this](const StopAheadHook& h) { return h(_time); });
+        if (_presenter != nullptr) _presenter->EndFrame(stop || stopsAhead || (s.frames >= 0 && frame + 1 >= s.frames));
         if (stop) break;
     }
 }

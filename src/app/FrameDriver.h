@@ -30,6 +30,9 @@ public:
     using BeforeHook = std::function<bool(double time)>;
     /// After a tick, with the time the frame began. False ends the run after this frame.
     using AfterHook = std::function<bool(double time)>;
+    /// After a tick, with the time the next frame would begin: true when a before-frame hook
+    /// will end the run there, so that this frame is shown as the last (a screenshot of it).
+    using StopAheadHook = std::function<bool(double nextTime)>;
 
     struct Settings {
         /// Frames to run; -1 until a hook or the game stops.
@@ -47,6 +50,7 @@ public:
     /// Hooks run in the order they were added.
     void AddBeforeFrame(BeforeHook hook) { _before.push_back(std::move(hook)); }
     void AddAfterFrame(AfterHook hook) { _after.push_back(std::move(hook)); }
+    void AddStopAhead(StopAheadHook hook) { _ahead.push_back(std::move(hook)); }
 
     void Run(const Settings& settings);
     /// Game time where the run stopped (the start of the frame that did not run).
@@ -58,6 +62,7 @@ private:
     FramePresenter* _presenter = nullptr;
     std::vector<BeforeHook> _before;
     std::vector<AfterHook> _after;
+    std::vector<StopAheadHook> _ahead;
     double _time = 0.0;
     long long _framesRun = 0;
 };

@@ -96,6 +96,7 @@ void RunHooks::Attach(FrameDriver& driver)
             // A replay ends where its recording ended, or when its input runs out.
             return !(_player->EndReached() || (_plan.replay && _player->RanOut(time)));
         });
+        driver.AddStopAhead([this](double next) { return _player->EndsBy(next, _plan.replay); });
     }
     if (_recorder || _bot) {
         driver.AddBeforeFrame([this](double time) {

@@ -316,6 +316,18 @@ bool ScriptPlayer::RanOut(double time) const
     return time >= last + REPLAY_TAIL_SECONDS - TIME_TOLERANCE;
 }
 
+bool ScriptPlayer::EndsBy(double time, bool runningOutEnds) const
+{
+    if (_ended) return true;
+    std::size_t next = _next;
+    for (; next < _script.events.size() && _script.events[next].t <= time + TIME_TOLERANCE; ++next) {
+        if (_script.events[next].kind == Kind::End) return true;
+    }
+    if (!runningOutEnds || next < _script.events.size()) return false;
+    const double last = _script.events.empty() ? 0.0 : _script.events.back().t;
+    return time >= last + REPLAY_TAIL_SECONDS - TIME_TOLERANCE;
+}
+
 void ScriptPlayer::BeforeFrame(engine::World& world, double time)
 {
     engine::InputSystem& input = world.GetInput();

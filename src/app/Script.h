@@ -88,6 +88,9 @@ public:
     /// A script without an End line has nothing more to say at time (game seconds): every
     /// event has been applied and REPLAY_TAIL_SECONDS have passed since the last one.
     bool RanOut(double time) const;
+    /// Whether the frame at time will find the script over: its End line due by then or, when
+    /// runningOutEnds (a replay), nothing left to say (RanOut) once that frame's events are in.
+    bool EndsBy(double time, bool runningOutEnds) const;
 
 private:
     void Apply(engine::World& world, const ScriptEvent& event);

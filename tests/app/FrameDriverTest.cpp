@@ -32,12 +32,14 @@ TEST(FrameDriver, StopsWhereTheRunEndsAndShowsTheLastFrameAsLast)
         long long stopAfter;   // an after hook says no after this frame
         long long closeBefore;
         long long ticks;
-        bool lastShown;  // the last frame shown was flagged last
+        bool lastShown;      // the last frame shown was flagged last
+        bool ahead = false;  // the before hook's stop is known at the end of the frame before
     };
     const Case cases[] = {
         {"frames", 5, -1.0, -1, -1, -1, 5, true},
         {"seconds", -1, 0.1, -1, -1, -1, 6, true},
         {"before hook", 10, -1.0, 3, -1, -1, 3, false},
+        {"before hook, known ahead", 10, -1.0, 3, -1, -1, 3, true, true},
         {"after hook", 10, -1.0, -1, 1, -1, 2, true},
         {"window closed", 10, -1.0, -1, -1, 4, 4, false},
     };
@@ -55,6 +57,7 @@ TEST(FrameDriver, StopsWhereTheRunEndsAndShowsTheLastFrameAsLast)
             return frame != c.stopBefore;
         });
         driver.AddAfterFrame([&](double) { return frame++ != c.stopAfter; });
+        if (c.ahead) driver.AddStopAhead([&](double next) { return next >= static_cast<double>(c.stopBefore) / 60.0 - 1e-9; });
         throng::FrameDriver::Settings s;
         s.frames = c.frames;
         s.seconds = c.seconds;

@@ -5,6 +5,7 @@
 
 #include "app/Options.h"
 #include "app/Script.h"
+#include "engine/core/World.h"
 
 using throng::ParseScript;
 using throng::Script;
@@ -142,6 +143,44 @@ TEST(ScriptText, HeaderBlankLinesAndLineNumbers)
     EXPECT_EQ(error.rfind("b.jsonl:3: expected \"t\" >= 1", 0), 0u) << error;
     EXPECT_FALSE(ParseScript("{\"t\":1,\"pointer\":\"up\"}\n{\"t\":2,\"pointer\":\"sideways\"}", "c.jsonl", s, error));
     EXPECT_EQ(error.rfind("c.jsonl:2: expected \"pointer\" as", 0), 0u) << error;
+}
+
+// What a frame's end predicts of the next frame must be what that frame finds: a window
+// run shows the predicted frame as its last (its screenshot). Scripts end at their End line;
+// replays also when their input runs out.
+TEST(ScriptPlayer, KnowsOneFrameAheadWhereItEnds)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool replay;
+        long long endFrame;  // the first frame that finds it over, -1 never within 20 s
+    };
+    const Case cases[] = {
+        {"end line", "{\"t\":0.1,\"pointer\":\"down\",\"x\":1,\"y\":1}\n{\"t\":0.5,\"end\":true}\n", false, 30},
+        {"end line, replay", "{\"t\":0.1,\"key\":\"space\"}\n{\"t\":0.5,\"end\":true}\n", true, 30},
+        {"runs out, replay", "{\"t\":0.1,\"pointer\":\"down\",\"x\":1,\"y\":1}\n", true, 606},
+        {"runs out, script", "{\"t\":0.1,\"pointer\":\"down\",\"x\":1,\"y\":1}\n", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script;
+        std::string error;
+        ASSERT_TRUE(ParseScript(c.text, "s.jsonl", script, error)) << error;
+        engine::World world(1);
+        throng::ScriptPlayer player(script);
+        long long ended = -1;
+        bool predicted = false;
+        for (long long frame = 0; frame < 20 * 60 && ended < 0; ++frame) {
+            const double time = static_cast<double>(frame) / 60.0;
+            player.BeforeFrame(world, time);
+            const bool over = player.EndReached() || (c.replay && player.RanOut(time));
+            EXPECT_EQ(over, predicted) << "frame " << frame;
+            if (over) ended = frame;
+            predicted = player.EndsBy(static_cast<double>(frame + 1) / 60.0, c.replay);
+        }
+        EXPECT_EQ(ended, c.endFrame);
+    }
 }
 
 TEST(ScriptText, YRunsDownInTheScriptAndUpInTheEngine)
