@@ -89,11 +89,14 @@ public:
     /// main camera the pose is worked out every second frame, beyond DETAIL_FAR every
     /// fourth, and there it is shared with the other far animators showing the same motion
     /// at nearly the same phase and blend. The state machine, its times and parameters
-    /// still advance every frame; only the pose drawn lags.
+    /// still advance every frame; only the pose drawn lags. The distance itself is measured
+    /// every DETAIL_MEASURE_FRAMES frames (and on the first), so a change of detail follows
+    /// a move within that many frames.
     bool GetDetailByDistance() const { return _detailByDistance; }
     void SetDetailByDistance(bool on) { _detailByDistance = on; }
     static constexpr float DETAIL_NEAR = 20.0f;
     static constexpr float DETAIL_FAR = 40.0f;
+    static constexpr unsigned DETAIL_MEASURE_FRAMES = 4;
 
     /// Advances the state machine by deltaTime seconds (times the speed) and applies it.
     /// The AnimatorSystem calls this every frame; tests may call it directly.
@@ -150,28 +153,35 @@ private:
     void SampleBindings(const Slot& slot, std::vector<Sample>& out) const;
     void ApplyFloats(const Slot& slot, float weight);
 
+    // What every evaluation reads comes first and together (a crowd evaluates thousands of
+    // animators a frame, each scattered field a cache line to wait for); the pose follows,
+    // then what only setup, cross-fades and clips use.
     std::shared_ptr<AnimatorController> _controller;
-    float _speed = 1.0f;
-
     const AnimatorController* _initialised = nullptr;  // controller the runtime state is built for
-    bool _bound = false;
     std::vector<float> _values;  // per controller parameter; bools and triggers 0/1
-    std::vector<std::string> _extraNames;
-    std::vector<float> _extraValues;
-    int _blendRun = -1;
-    int _blendDead = -1;
-    bool _hasHumanoid = false;
-
     Slot _current;
     Slot _next;
-    bool _inTransition = false;
+    float _speed = 1.0f;
     float _transitionDuration = 0.0f;  // seconds
     float _transitionElapsed = 0.0f;
+    int _blendRun = -1;
+    int _blendDead = -1;
+    int _systemIndex = -1;
+    bool _bound = false;
+    bool _hasHumanoid = false;
+    bool _inTransition = false;
     bool _fromSnapshot = false;
-    HumanoidPose _snapshotPose;
+    bool _detailByDistance = false;
+    bool _posed = false;             // a pose has been worked out since the controller was set
+    bool _poseDue = true;            // cleared by the AnimatorSystem for a far animator's off frames
+    std::uint8_t _detailPeriod = 0;  // frames between poses, kept by the AnimatorSystem (0: not yet measured)
+    SharedPoses* _shared = nullptr;  // set by the AnimatorSystem for far animators
+    std::vector<Binding> _bindings;
     HumanoidPose _pose;
 
-    std::vector<Binding> _bindings;
+    std::vector<std::string> _extraNames;
+    std::vector<float> _extraValues;
+    HumanoidPose _snapshotPose;
     std::vector<std::vector<int>> _curveBindings;         // [state][curve] -> binding or -1
     std::vector<std::vector<FloatTarget>> _floatTargets;  // [state][float channel]
     std::vector<Sample> _sampleA;
@@ -180,12 +190,6 @@ private:
     std::vector<Sample> _snapshot;
 
     mutable std::vector<std::string> _warned;
-    int _systemIndex = -1;
-
-    bool _detailByDistance = false;
-    bool _posed = false;             // a pose has been worked out since the controller was set
-    bool _poseDue = true;            // cleared by the AnimatorSystem for a far animator's off frames
-    SharedPoses* _shared = nullptr;  // set by the AnimatorSystem for far animators
 };
 
 }  // namespace engine

@@ -27,7 +27,12 @@ void InterpolatedPose::BeginStep(const Transform& t, long long step)
 {
     const std::uint32_t version = t.Version();
     if (version != _beforeVersion) {
-        _before = version == _afterVersion ? _after : t.LocalToWorldMatrix();
+        if (version == _afterVersion) {
+            _beforeSlot = _afterSlot;  // where the last step left it
+        } else {
+            _beforeSlot = static_cast<std::uint8_t>(1 - _afterSlot);
+            _poses[_beforeSlot] = t.LocalToWorldMatrix();
+        }
         _beforeVersion = version;
     }
     _beginStep = step;
@@ -37,7 +42,8 @@ void InterpolatedPose::EndStep(const Transform& t, long long step)
 {
     const std::uint32_t version = t.Version();
     if (_beginStep != step || version == _beforeVersion) return;  // not seen whole, or not moved
-    _after = t.LocalToWorldMatrix();
+    _afterSlot = static_cast<std::uint8_t>(1 - _beforeSlot);
+    _poses[_afterSlot] = t.LocalToWorldMatrix();
     _afterVersion = version;
     _movedStep = step;
 }
@@ -47,19 +53,21 @@ const glm::mat4& InterpolatedPose::DrawMatrix(const Transform& t, long long last
 {
     const glm::mat4& live = t.LocalToWorldMatrix();
     if (_movedStep != lastStep || fraction >= 1.0f) return live;
-    const glm::vec3 step = glm::vec3(_after[3]) - glm::vec3(_before[3]);
+    const glm::mat4& before = Before();
+    const glm::mat4& after = After();
+    const glm::vec3 step = glm::vec3(after[3]) - glm::vec3(before[3]);
     if (glm::dot(step, step) > TELEPORT_DISTANCE * TELEPORT_DISTANCE) return live;
-    if (glm::mat3(_before) == glm::mat3(_after)) {
+    if (glm::mat3(before) == glm::mat3(after)) {
         // The step only slid it (the crowd runs with its rotation frozen): move it back.
         blended = live;
         blended[3] -= glm::vec4((1.0f - fraction) * step, 0.0f);
         return blended;
     }
     glm::vec3 scale;
-    if (std::abs(glm::dot(RotationOf(_before, scale), RotationOf(_after, scale))) < TELEPORT_COS_HALF_ANGLE) return live;
+    if (std::abs(glm::dot(RotationOf(before, scale), RotationOf(after, scale))) < TELEPORT_COS_HALF_ANGLE) return live;
     // Undo the part of the step's motion the frame has not reached; what came after the step
     // stays. Without anything after the step this is the plain blend of the two poses.
-    blended = Blend(_before, _after, fraction) * glm::affineInverse(_after) * live;
+    blended = Blend(before, after, fraction) * glm::affineInverse(after) * live;
     return blended;
 }
 

@@ -38,12 +38,19 @@ public:
     static glm::mat4 Blend(const glm::mat4& from, const glm::mat4& to, float fraction);
 
 private:
-    glm::mat4 _before{1.0f};
-    glm::mat4 _after{1.0f};
+    const glm::mat4& Before() const { return _poses[_beforeSlot]; }
+    const glm::mat4& After() const { return _poses[_afterSlot]; }
+
+    // The small fields first: a step that finds the object where the last one left it reads
+    // only these. The two poses take turns as before and after (a slot each, by index), so
+    // a step never copies a matrix.
     std::uint32_t _beforeVersion = 0;
     std::uint32_t _afterVersion = 0;
     long long _beginStep = -2;
     long long _movedStep = -2;  // the last step that moved it
+    std::uint8_t _beforeSlot = 0;
+    std::uint8_t _afterSlot = 1;
+    glm::mat4 _poses[2]{glm::mat4(1.0f), glm::mat4(1.0f)};
 };
 
 }  // namespace engine

@@ -22,10 +22,10 @@ public:
         _items.push_back(item);
         _slots.push_back(&slot);
     }
-    /// Removes the item owning slot (no-op when slot < 0).
-    void Remove(int& slot)
+    /// Removes the item owning slot (no-op when slot < 0); false when it was not listed.
+    bool Remove(int& slot)
     {
-        if (slot < 0 || slot >= static_cast<int>(_items.size()) || _slots[static_cast<std::size_t>(slot)] != &slot) return;
+        if (slot < 0 || slot >= static_cast<int>(_items.size()) || _slots[static_cast<std::size_t>(slot)] != &slot) return false;
         const std::size_t i = static_cast<std::size_t>(slot);
         if (_keepOrder) {
             _items.erase(_items.begin() + static_cast<std::ptrdiff_t>(i));
@@ -39,6 +39,7 @@ public:
             _slots.pop_back();
         }
         slot = -1;
+        return true;
     }
     const std::vector<T*>& Items() const { return _items; }
     std::size_t Size() const { return _items.size(); }

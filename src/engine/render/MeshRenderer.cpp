@@ -20,10 +20,7 @@ void MeshRenderer::SetMesh(PrimitiveMesh mesh)
     _mesh = mesh;
     // Listed renderers move to the list of their new mesh.
     if (_slot >= 0) {
-        if (RenderScene* scene = RenderScene::Find()) {
-            scene->Remove(this);
-            scene->Add(this);
-        }
+        if (RenderScene* scene = RenderScene::Find()) scene->Relist(this);
     }
 }
 

@@ -55,13 +55,40 @@ void RenderScene::OnRender()
     }
 }
 
+namespace {
+
+// The passes around every fixed step go over the packed poses in order; what each waits on
+// is its transform, then that transform's parent (the version and matrix are read through
+// it), scattered over memory. Both are fetched some items ahead so that the misses overlap.
+constexpr std::size_t AHEAD = 8;
+
+// The lines of a transform that its version and matrix live in (past the component's own).
+void PrefetchTransform(const Transform* t)
+{
+    const char* c = reinterpret_cast<const char*>(t);
+    for (std::size_t o = sizeof(Component); o < sizeof(Transform); o += 64) __builtin_prefetch(c + o);
+}
+
+template <class T, class F> void StreamPoses(PosedList<T>& list, F& f)
+{
+    auto& entries = list.Entries();
+    const std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * AHEAD < n) PrefetchTransform(entries[i + 2 * AHEAD].transform);
+        if (i + AHEAD < n) {
+            if (const Transform* parent = entries[i + AHEAD].transform->GetParent()) PrefetchTransform(parent);
+        }
+        f(entries[i].pose, *entries[i].transform);
+    }
+}
+
+}  // namespace
+
 template <class F> void RenderScene::ForEachPose(F&& f)
 {
-    for (auto& list : _meshes) {
-        for (MeshRenderer* r : list.Items()) f(r->DrawPose(), *r->GetTransform());
-    }
-    for (SkinnedMeshRenderer* r : _skinned.Items()) f(r->DrawPose(), *r->GetTransform());
-    for (TextMesh* t : _texts.Items()) f(t->DrawPose(), *t->GetTransform());
+    for (auto& list : _meshes) StreamPoses(list, f);
+    StreamPoses(_skinned, f);
+    StreamPoses(_texts, f);
     for (Tracked& t : _tracked) {
         if (t.transform) f(t.pose, *t.transform);
     }
@@ -102,16 +129,35 @@ const glm::mat4& Draw(const InterpolatedPose& pose, const Transform& t, bool on,
     return pose.DrawMatrix(t, w->GetTime().fixedStepCount, fraction, blended);
 }
 
+// Listed components have a pose; the unlisted are drawn where they are.
+const glm::mat4& DrawListed(const InterpolatedPose* pose, const Transform& t, bool on, float fraction, glm::mat4& blended)
+{
+    if (pose == nullptr) return t.LocalToWorldMatrix();
+    return Draw(*pose, t, on, fraction, blended);
+}
+
 }  // namespace
+
+const glm::mat4& RenderScene::DrawMatrix(const MeshRenderer& r, glm::mat4& blended) const
+{
+    return DrawListed(_meshes[static_cast<std::size_t>(r._listedMesh)].Pose(r._slot), *r.GetTransform(), _interpolation, InterpolationFraction(), blended);
+}
+
+const glm::mat4& RenderScene::DrawMatrix(const SkinnedMeshRenderer& r, glm::mat4& blended) const
+{
+    return DrawListed(_skinned.Pose(r._slot), *r.GetTransform(), _interpolation, InterpolationFraction(), blended);
+}
 
 const glm::mat4& RenderScene::DrawMatrix(const Renderer& r, glm::mat4& blended) const
 {
-    return Draw(r.DrawPose(), *r.GetTransform(), _interpolation, InterpolationFraction(), blended);
+    if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r)) return DrawMatrix(*skinned, blended);
+    if (const auto* mesh = dynamic_cast<const MeshRenderer*>(&r)) return DrawMatrix(*mesh, blended);
+    return r.GetTransform()->LocalToWorldMatrix();
 }
 
 const glm::mat4& RenderScene::DrawMatrix(const TextMesh& t, glm::mat4& blended) const
 {
-    return Draw(t.DrawPose(), *t.GetTransform(), _interpolation, InterpolationFraction(), blended);
+    return DrawListed(_texts.Pose(t._slot), *t.GetTransform(), _interpolation, InterpolationFraction(), blended);
 }
 
 void RenderScene::Track(const Transform& t)
@@ -136,6 +182,13 @@ void RenderScene::Add(MeshRenderer* r)
     _meshes[static_cast<std::size_t>(r->_listedMesh)].Add(r, r->_slot);
 }
 void RenderScene::Remove(MeshRenderer* r) { _meshes[static_cast<std::size_t>(r->_listedMesh)].Remove(r->_slot); }
+void RenderScene::Relist(MeshRenderer* r)
+{
+    InterpolatedPose pose;
+    _meshes[static_cast<std::size_t>(r->_listedMesh)].Remove(r->_slot, &pose);
+    r->_listedMesh = r->_mesh;
+    _meshes[static_cast<std::size_t>(r->_listedMesh)].Add(r, r->_slot, pose);
+}
 void RenderScene::Add(SkinnedMeshRenderer* r) { _skinned.Add(r, r->_slot); }
 void RenderScene::Remove(SkinnedMeshRenderer* r) { _skinned.Remove(r->_slot); }
 void RenderScene::Add(ParticleSystem* p) { _particles.Add(p, p->_slot); }

@@ -9,6 +9,7 @@
 #include "engine/core/WorldSystem.h"
 #include "engine/render/InterpolatedPose.h"
 #include "engine/render/LiveList.h"
+#include "engine/render/PosedList.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/PropertyTable.h"
 
@@ -58,6 +59,9 @@ public:
     float InterpolationFraction() const;
     /// The world matrix to draw r's object with this frame; blended is the storage for a
     /// blend (see InterpolatedPose::DrawMatrix).
+    const glm::mat4& DrawMatrix(const MeshRenderer& r, glm::mat4& blended) const;
+    const glm::mat4& DrawMatrix(const SkinnedMeshRenderer& r, glm::mat4& blended) const;
+    /// Either of the above by r's kind; any other renderer is drawn where it is.
     const glm::mat4& DrawMatrix(const Renderer& r, glm::mat4& blended) const;
     const glm::mat4& DrawMatrix(const TextMesh& t, glm::mat4& blended) const;
     /// Records t at every fixed step from now on as long as it lives (for what is drawn from a
@@ -86,6 +90,8 @@ public:
     // Registration, called by the components from OnEnable / OnDisable.
     void Add(MeshRenderer* r);
     void Remove(MeshRenderer* r);
+    /// After r's mesh changed: moves it to the list of its new mesh, keeping its pose.
+    void Relist(MeshRenderer* r);
     void Add(SkinnedMeshRenderer* r);
     void Remove(SkinnedMeshRenderer* r);
     void Add(ParticleSystem* p);
@@ -100,11 +106,11 @@ public:
     void Remove(Light* l);
 
 private:
-    std::array<LiveList<MeshRenderer>, PRIMITIVE_MESH_COUNT> _meshes;
-    LiveList<SkinnedMeshRenderer> _skinned;
+    std::array<PosedList<MeshRenderer>, PRIMITIVE_MESH_COUNT> _meshes;
+    PosedList<SkinnedMeshRenderer> _skinned;
     LiveList<ParticleSystem> _particles;
     LiveList<TrailRenderer> _trails;
-    LiveList<TextMesh> _texts;
+    PosedList<TextMesh> _texts;
     LiveList<Camera> _cameras{true};
     LiveList<Light> _lights{true};
     PropertyTable _globals;

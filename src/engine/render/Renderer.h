@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
-#include "engine/render/InterpolatedPose.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 
@@ -35,15 +34,10 @@ public:
     /// Drawn this frame: enabled and its object active in the hierarchy.
     bool IsVisible() const { return IsActiveAndEnabled(); }
 
-    /// Where the last fixed steps left this renderer's object; RenderScene keeps it.
-    InterpolatedPose& DrawPose() { return _drawPose; }
-    const InterpolatedPose& DrawPose() const { return _drawPose; }
-
 protected:
     Material _material;
     PropertyTable _block;
     bool _castShadows = true;
-    InterpolatedPose _drawPose;
 };
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
-#include "engine/render/InterpolatedPose.h"
 
 namespace engine {
 
@@ -47,16 +46,12 @@ public:
     TextAnchor GetAnchor() const { return _anchor; }
     void SetAnchor(TextAnchor anchor) { _anchor = anchor; }
 
-    /// Where the last fixed steps left this text's object; RenderScene keeps it.
-    InterpolatedPose& DrawPose() { return _drawPose; }
-    const InterpolatedPose& DrawPose() const { return _drawPose; }
 
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     friend class RenderScene;
-    InterpolatedPose _drawPose;
     std::string _text;
     Color _color = Color::White();
     float _characterSize = 1.0f;

@@ -315,6 +315,34 @@ TEST_F(AnimatorDetail, FarCrowdAnimatorsPoseLessOften)
     }
 }
 
+// An animator that comes near or goes far changes its detail within the frames between two
+// measurements of its distance.
+TEST_F(AnimatorDetail, DetailFollowsAnAnimatorThatMoves)
+{
+    const struct {
+        float from, to;
+        int poses;  // of 8 frames, once re-measured
+    } cases[] = {{60, 5, 8}, {5, 60, 2}, {5, 30, 4}};
+    std::vector<Animator*> animators;
+    for (const auto& c : cases) animators.push_back(Runner(c.from, true, 0.0f));
+    for (int f = 0; f < 3; ++f) world.Tick(FRAME);
+    for (std::size_t i = 0; i < animators.size(); ++i) animators[i]->GetTransform()->SetPosition({0, 0, cases[i].to});
+    for (unsigned f = 0; f < Animator::DETAIL_MEASURE_FRAMES; ++f) world.Tick(FRAME);
+    std::vector<HumanoidPose> last;
+    for (Animator* a : animators) last.push_back(a->GetPose());
+    std::vector<int> changed(animators.size(), 0);
+    for (int f = 0; f < 8; ++f) {
+        world.Tick(FRAME);
+        for (std::size_t i = 0; i < animators.size(); ++i) {
+            if (!SamePose(animators[i]->GetPose(), last[i])) ++changed[i];
+            last[i] = animators[i]->GetPose();
+        }
+    }
+    for (std::size_t i = 0; i < animators.size(); ++i) {
+        EXPECT_EQ(changed[i], cases[i].poses) << "from " << cases[i].from << " to " << cases[i].to;
+    }
+}
+
 // Far ones at nearly the same phase show one shared pose; near ones keep their own.
 TEST_F(AnimatorDetail, FarCrowdAnimatorsShareNearlyEqualPoses)
 {

@@ -136,3 +136,59 @@ TEST(SkinnedMeshRenderer, DrawsThePoseOfTheAnimatorAbove)
     EXPECT_GT(Quat::Angle(body->GetPose()[HumanoidBone::UpperLegL], Quat::Identity()), 10.0f);
     EXPECT_TRUE(Listed(RenderScene::Find()->SkinnedMeshRenderers(), body));
 }
+
+namespace {
+
+// Slides its object along x by `speed` units every fixed step.
+class Slider : public Component {
+public:
+    float speed = 0.0f;
+    void FixedUpdate() override { GetTransform()->SetPosition(GetTransform()->GetPosition() + glm::vec3(speed, 0, 0)); }
+};
+
+// Drawn x of r: the step's motion is blended, so it trails the live one by the part of the
+// last step the frame has not reached.
+float DrawnX(const MeshRenderer& r)
+{
+    glm::mat4 blended;
+    return RenderScene::Find()->DrawMatrix(r, blended)[3].x;
+}
+
+}  // namespace
+
+// The poses kept for drawing between fixed steps stay with their renderers when others leave
+// the list, when one moves to another mesh's list and when it comes back.
+TEST(RenderScene, DrawPosesStayWithTheirRenderersAsTheListsChange)
+{
+    World world;
+    MeshRenderer* r[3];
+    const float speeds[3] = {0.1f, 0.2f, 0.3f};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* g = GameObject::Create();
+        g->GetTransform()->SetPosition({10.0f * static_cast<float>(i), 0, 0});
+        g->AddComponent<Slider>()->speed = speeds[i];
+        r[i] = g->AddComponent<MeshRenderer>();
+    }
+    const RenderScene& scene = *RenderScene::Find();
+    auto expectTrailing = [&](int i, const char* when) {
+        const float live = r[i]->GetTransform()->GetPosition().x;
+        const float f = scene.InterpolationFraction();
+        ASSERT_LT(f, 1.0f);
+        EXPECT_NEAR(DrawnX(*r[i]), live - (1.0f - f) * speeds[i], 1e-4f) << "renderer " << i << " " << when;
+    };
+    for (int frame = 0; frame < 4; ++frame) world.Tick(1.0f / 60.0f);
+    for (int i = 0; i < 3; ++i) expectTrailing(i, "at first");
+
+    r[0]->SetEnabled(false);            // the last one fills its slot
+    r[1]->SetMesh(PrimitiveMesh::Sphere);  // moves to another list between a step and the draw
+    expectTrailing(1, "after its mesh changed");
+    expectTrailing(2, "after another left");
+    glm::mat4 blended;
+    EXPECT_EQ(scene.DrawMatrix(*r[0], blended), r[0]->GetTransform()->LocalToWorldMatrix()) << "unlisted: live";
+
+    r[0]->SetEnabled(true);
+    for (int frame = 0; frame < 3; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        for (int i = 0; i < 3; ++i) expectTrailing(i, "later");
+    }
+}
