@@ -99,7 +99,13 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat&
     MarkDirty();
 }
 
-glm::vec3 Transform::GetPosition() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+glm::vec3 Transform::GetPosition() const
+{
+    // A root's place and turn are its own (the matrix holds them unchanged): reading them
+    // builds no matrix, and crowds read their members' many times a step.
+    if (ParentTransform() == nullptr) return _localPosition;
+    return glm::vec3(LocalToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& p)
 {
@@ -113,6 +119,7 @@ void Transform::SetPosition(const glm::vec3& p)
 
 glm::quat Transform::GetRotation() const
 {
+    if (ParentTransform() == nullptr) return _localRotation;
     Clean();
     return _worldRotation;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -90,6 +91,21 @@ bool RayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, c
     return true;
 }
 
+// A box (or a compound's box child) met by the ray goes to the callback as Bullet reports hits.
+void TestBox(const btVector3& from, const btVector3& to, const btCollisionObject* object, const btBoxShape& box,
+             const btTransform& pose, int child, btCollisionWorld::RayResultCallback& result)
+{
+    btScalar fraction;
+    btVector3 normal;
+    if (!RayBox(from, to, box, pose, fraction, normal)) return;
+    if (fraction > result.m_closestHitFraction) return;
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = child;
+    btCollisionWorld::LocalRayResult r(object, child >= 0 ? &info : nullptr, normal, fraction);
+    result.addSingleResult(r, true);
+}
+
 // Reports the hits of one compound child under that child's index.
 struct ChildRay final : btCollisionWorld::RayResultCallback {
     ChildRay(btCollisionWorld::RayResultCallback& o, int index) : outer(o), child(index)
@@ -149,15 +165,7 @@ struct BroadphaseRay final : btBroadphaseRayCallback {
     void Test(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose, int child)
     {
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            btScalar fraction;
-            btVector3 normal;
-            if (!RayBox(from, to, *static_cast<const btBoxShape*>(shape), pose, fraction, normal)) return;
-            if (fraction > result.m_closestHitFraction) return;
-            btCollisionWorld::LocalShapeInfo info;
-            info.m_shapePart = -1;
-            info.m_triangleIndex = child;
-            btCollisionWorld::LocalRayResult r(object, child >= 0 ? &info : nullptr, normal, fraction);
-            result.addSingleResult(r, true);
+            TestBox(from, to, object, *static_cast<const btBoxShape*>(shape), pose, child, result);
             return;
         }
         if (child < 0) {
@@ -195,17 +203,26 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         _aabbsStale = false;
     }
     btCollisionWorld& w = full ? static_cast<btCollisionWorld&>(_bt->world) : _bt->rayWorld;
-    BroadphaseRay ray(from, to, cb);
+    std::optional<BroadphaseRay> ray;  // set up only for what is not a plain box
+    auto walk = [&]() -> BroadphaseRay& {
+        if (!ray) ray.emplace(from, to, cb);
+        return *ray;
+    };
     if (!full && direction.x == 0.0f && direction.z == 0.0f) {
-        // Straight down or up, as members and the bot feel for the road: the solid statics
-        // of the one cell column the ray stays in are all it can meet.
+        // Straight down or up, as members and the bot feel for the road (four rays each, every
+        // step): the solid statics of the one cell column the ray stays in are all it can meet.
         CrowdStatics().Query(from, to, [&](const CrowdItem& it) {
             if (it.kind == CrowdItem::Kind::Trigger || (it.group & mask) == 0 || cb.m_closestHitFraction == 0.0f) return;
             if (from.x() < it.lo.x() || from.x() > it.hi.x() || from.z() < it.lo.z() || from.z() > it.hi.z()) return;
-            ray.Test(it.object, it.object->getCollisionShape(), it.object->getWorldTransform(), -1);
+            const btCollisionShape* shape = it.object->getCollisionShape();
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                TestBox(from, to, it.object, *static_cast<const btBoxShape*>(shape), it.object->getWorldTransform(), -1, cb);
+            } else {
+                walk().Test(it.object, shape, it.object->getWorldTransform(), -1);
+            }
         });
     } else {
-        w.getBroadphase()->rayTest(from, to, ray);
+        w.getBroadphase()->rayTest(from, to, walk());
     }
     if (full) {
         // Crowd members moved outside the Bullet world.
@@ -217,7 +234,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
             btScalar param = 1.0f;
             btVector3 n;
             if (!btRayAabb(from, to, lo, hi, param, n)) continue;
-            ray.Test(b, b->getCollisionShape(), b->getWorldTransform(), -1);
+            walk().Test(b, b->getCollisionShape(), b->getWorldTransform(), -1);
         }
     }
     if (cb.collider == nullptr) return false;
