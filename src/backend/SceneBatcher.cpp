@@ -160,7 +160,7 @@ void SceneBatcher::Gather(const engine::RenderScene& scene, const glm::mat4& cul
         }
     }
 
-    for (const engine::ParticleSystem* p : scene.ParticleSystems()) {
+    for (const engine::ParticleSystem* p : scene.PlayingParticleSystems()) {
         for (const engine::Particle& q : p->Particles()) {
             if (!(q.size > 0.0f) || !(q.color.a > 0.0f)) continue;
             _particles.push_back(ParticleInstance{glm::vec4(q.position, q.size), ToVec4(q.color)});

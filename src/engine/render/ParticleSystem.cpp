@@ -103,6 +103,9 @@ void ParticleSystem::PlaySelf()
     _time = 0.0f;
     _emitDebt = 0.0f;
     Emit(burstCount);
+    if (_slot >= 0) {
+        if (RenderScene* scene = RenderScene::Find()) scene->Wake(this);
+    }
 }
 
 void ParticleSystem::StopSelf() { _emitting = false; }

@@ -110,6 +110,7 @@ private:
     float _emitDebt = 0.0f;
     std::uint32_t _playCount = 0;
     int _slot = -1;
+    bool _awake = false;  // in the RenderScene's playing list
 };
 
 }  // namespace engine

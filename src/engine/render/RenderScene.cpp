@@ -30,12 +30,18 @@ RenderScene* RenderScene::Find()
 void RenderScene::OnLateFrame(float deltaTime)
 {
     // Stop actions disable or destroy objects, which edits the lists: run them after the loop.
+    // Only playing systems are simulated: an idle one's simulation changes nothing.
     _finished.clear();
-    for (ParticleSystem* p : _particles.Items()) {
-        const bool wasPlaying = p->IsPlaying();
+    PlayingParticleSystems();
+    for (ParticleSystem* p : _playing) {
         p->Simulate(deltaTime);
-        if (wasPlaying && !p->IsPlaying() && p->stopAction != ParticleStopAction::None) _finished.emplace_back(p);
+        if (!p->IsPlaying() && p->stopAction != ParticleStopAction::None) _finished.emplace_back(p);
     }
+    std::erase_if(_playing, [](ParticleSystem* p) {
+        if (p->IsPlaying()) return false;
+        p->_awake = false;
+        return true;
+    });
     for (TrailRenderer* t : _trails.Items()) t->Simulate(deltaTime);
     for (auto& ref : _finished) {
         ParticleSystem* p = ref.Get();
@@ -44,6 +50,15 @@ void RenderScene::OnLateFrame(float deltaTime)
         else if (p->stopAction == ParticleStopAction::Disable) p->GetGameObject()->SetActive(false);
     }
     _finished.clear();
+}
+
+const std::vector<ParticleSystem*>& RenderScene::PlayingParticleSystems() const
+{
+    if (!_playingSorted) {
+        std::sort(_playing.begin(), _playing.end(), [](const ParticleSystem* a, const ParticleSystem* b) { return a->_slot < b->_slot; });
+        _playingSorted = true;
+    }
+    return _playing;
 }
 
 void RenderScene::OnRender()
@@ -191,8 +206,27 @@ void RenderScene::Relist(MeshRenderer* r)
 }
 void RenderScene::Add(SkinnedMeshRenderer* r) { _skinned.Add(r, r->_slot); }
 void RenderScene::Remove(SkinnedMeshRenderer* r) { _skinned.Remove(r->_slot); }
-void RenderScene::Add(ParticleSystem* p) { _particles.Add(p, p->_slot); }
-void RenderScene::Remove(ParticleSystem* p) { _particles.Remove(p->_slot); }
+void RenderScene::Add(ParticleSystem* p)
+{
+    _particles.Add(p, p->_slot);
+    if (p->IsPlaying()) Wake(p);  // played before it was enabled
+}
+void RenderScene::Remove(ParticleSystem* p)
+{
+    if (!_particles.Remove(p->_slot)) return;
+    _playingSorted = false;  // the last one took its place
+    if (p->_awake) {
+        std::erase(_playing, p);
+        p->_awake = false;
+    }
+}
+void RenderScene::Wake(ParticleSystem* p)
+{
+    if (p->_awake || p->_slot < 0) return;
+    p->_awake = true;
+    _playing.push_back(p);
+    _playingSorted = false;
+}
 void RenderScene::Add(TrailRenderer* t) { _trails.Add(t, t->_slot); }
 void RenderScene::Remove(TrailRenderer* t) { _trails.Remove(t->_slot); }
 void RenderScene::Add(TextMesh* t) { _texts.Add(t, t->_slot); }

@@ -77,6 +77,9 @@ public:
     }
     const std::vector<SkinnedMeshRenderer*>& SkinnedMeshRenderers() const { return _skinned.Items(); }
     const std::vector<ParticleSystem*>& ParticleSystems() const { return _particles.Items(); }
+    /// The enabled particle systems that are playing (the only ones with particles to draw),
+    /// in the order ParticleSystems() lists them.
+    const std::vector<ParticleSystem*>& PlayingParticleSystems() const;
     const std::vector<TrailRenderer*>& TrailRenderers() const { return _trails.Items(); }
     const std::vector<TextMesh*>& TextMeshes() const { return _texts.Items(); }
     /// Enabled cameras in the order they were enabled.
@@ -96,6 +99,8 @@ public:
     void Remove(SkinnedMeshRenderer* r);
     void Add(ParticleSystem* p);
     void Remove(ParticleSystem* p);
+    /// p started playing: simulated from now on while it plays.
+    void Wake(ParticleSystem* p);
     void Add(TrailRenderer* t);
     void Remove(TrailRenderer* t);
     void Add(TextMesh* t);
@@ -114,6 +119,11 @@ private:
     LiveList<Camera> _cameras{true};
     LiveList<Light> _lights{true};
     PropertyTable _globals;
+    // Playing ones among _particles: a crowd has thousands of idle effects, and an idle one
+    // has nothing to simulate or draw. Kept in the order of _particles, which changes when one
+    // leaves it (the last fills the gap), so it is sorted again when read after that.
+    mutable std::vector<ParticleSystem*> _playing;
+    mutable bool _playingSorted = true;
     std::vector<Ref<ParticleSystem>> _finished;
     struct Tracked {
         Ref<Transform> transform;

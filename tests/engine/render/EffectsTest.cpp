@@ -172,3 +172,48 @@ TEST(TrailRenderer, NegativeTimeClearsAndHidesUntilSetAgain)
     world.Simulate(0.1f);
     EXPECT_TRUE(trail->Points().empty());
 }
+
+// Only playing systems are simulated and drawn: they are listed from Play (also one played
+// while disabled, once enabled) until their last particle dies or they are disabled, in the
+// order of all the enabled ones; played again, an idle one runs as before.
+TEST(ParticleSystem, PlayingOnesAreListedInTheSceneOrderUntilTheyFinish)
+{
+    World world;
+    ParticleSystem* ps[4];
+    for (auto*& p : ps) p = HitFX();
+    const RenderScene& scene = *RenderScene::Find();
+    auto playingInSceneOrder = [&] {
+        std::vector<ParticleSystem*> expected;
+        for (ParticleSystem* p : scene.ParticleSystems()) {
+            if (p->IsPlaying()) expected.push_back(p);
+        }
+        return expected;
+    };
+    EXPECT_TRUE(scene.PlayingParticleSystems().empty());
+    ps[3]->Play();
+    ps[1]->Play();
+    ps[2]->GetGameObject()->SetActive(false);
+    ps[2]->Play();  // while disabled: nothing listed yet
+    EXPECT_EQ(scene.PlayingParticleSystems(), (std::vector<ParticleSystem*>{ps[1], ps[3]}));
+    Frames(world, 5);
+    ps[0]->GetGameObject()->SetActive(false);  // the last enabled one takes its place
+    ps[2]->GetGameObject()->SetActive(true);
+    ps[2]->Play();
+    EXPECT_EQ(scene.PlayingParticleSystems(), playingInSceneOrder());
+    EXPECT_EQ(scene.PlayingParticleSystems().size(), 3u);
+    const float age = ps[1]->Particles()[0].age;
+    Frames(world, 1);
+    EXPECT_FLOAT_EQ(ps[1]->Particles()[0].age, age + FRAME) << "simulated";
+
+    ps[3]->GetGameObject()->SetActive(false);
+    EXPECT_EQ(scene.PlayingParticleSystems(), playingInSceneOrder());
+    Frames(world, 40);  // 0.67 s: every burst has died
+    EXPECT_TRUE(scene.PlayingParticleSystems().empty());
+    EXPECT_FALSE(ps[1]->IsPlaying());
+
+    ps[1]->Play();
+    EXPECT_EQ(scene.PlayingParticleSystems(), std::vector<ParticleSystem*>{ps[1]});
+    Frames(world, 1);
+    EXPECT_EQ(ps[1]->ParticleCount(), 12u);
+    EXPECT_GT(ps[1]->Particles()[0].age, 0.0f);
+}
