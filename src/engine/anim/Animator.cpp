@@ -63,7 +63,7 @@ void Animator::Initialise()
 {
     _initialised = _controller.get();
     _bound = false;
-    _values.clear();
+    _values.Reset(0);
     _extraNames.clear();
     _extraValues.clear();
     _current = Slot{};
@@ -80,7 +80,9 @@ void Animator::Initialise()
     _floatTargets.clear();
     if (!_controller) return;
 
-    for (const auto& p : _controller->Parameters()) _values.push_back(p.defaultValue);
+    const auto& parameters = _controller->Parameters();
+    _values.Reset(parameters.size());
+    for (std::size_t p = 0; p < parameters.size(); ++p) _values[p] = parameters[p].defaultValue;
     auto floatParam = [&](const char* name) {
         const int i = _controller->FindParameter(name);
         return (i >= 0 && _controller->Parameters()[static_cast<std::size_t>(i)].type == AnimatorParameterType::Float)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -128,6 +130,24 @@ private:
         Quaternion wantedRotation{1, 0, 0, 0};  // last rotation asked of the transform
         Quaternion heldRotation{1, 0, 0, 0};    // what the transform made of it
     };
+    // Parameter values, held in the animator itself up to INLINE of them: a crowd animator
+    // reads them every frame, and a block of their own would be one more cache miss each.
+    class Values {
+    public:
+        static constexpr std::size_t INLINE = 8;
+        void Reset(std::size_t count)
+        {
+            _size = count;
+            _heap.assign(count > INLINE ? count : 0, 0.0f);
+        }
+        float& operator[](std::size_t i) { return _size > INLINE ? _heap[i] : _inline[i]; }
+        const float& operator[](std::size_t i) const { return _size > INLINE ? _heap[i] : _inline[i]; }
+
+    private:
+        std::array<float, INLINE> _inline{};
+        std::size_t _size = 0;
+        std::vector<float> _heap;
+    };
     // Target of a clip's float channel: a parameter (index >= 0) or an animated-only value.
     struct FloatTarget {
         bool extra = false;
@@ -158,7 +178,7 @@ private:
     // then what only setup, cross-fades and clips use.
     std::shared_ptr<AnimatorController> _controller;
     const AnimatorController* _initialised = nullptr;  // controller the runtime state is built for
-    std::vector<float> _values;  // per controller parameter; bools and triggers 0/1
+    Values _values;  // per controller parameter; bools and triggers 0/1
     Slot _current;
     Slot _next;
     float _speed = 1.0f;

@@ -4,19 +4,12 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Prefetch.h"
 
 namespace engine {
 
 namespace {
-
 constexpr std::size_t AHEAD = 8;
-
-void Prefetch(const void* p, std::size_t from, std::size_t bytes)
-{
-    const char* c = static_cast<const char*>(p);
-    for (std::size_t o = from; o < bytes; o += 64) __builtin_prefetch(c + o);
-}
-
 }  // namespace
 
 void AnimatorSystem::OnLateFrame(float deltaTime)
@@ -26,30 +19,41 @@ void AnimatorSystem::OnLateFrame(float deltaTime)
     constexpr float NEAR2 = Animator::DETAIL_NEAR * Animator::DETAIL_NEAR;
     constexpr float FAR2 = Animator::DETAIL_FAR * Animator::DETAIL_FAR;
     ++_frame;
-    // Thousands of animators, each a few cache lines of its own: they are fetched ahead
-    // (the fields an evaluation reads come first in Animator, up to the pose).
+    // The distance moves little from one frame to the next, and measuring it is the only read
+    // of the animator's transform: each is measured in turns by its place in the list, and at
+    // once when new.
+    auto measured = [&](const Animator* a, std::size_t place) {
+        return camera != nullptr && a->_detailByDistance &&
+               (a->_detailPeriod == 0 || (_frame + place) % Animator::DETAIL_MEASURE_FRAMES == 0);
+    };
+    // Thousands of animators, each a few cache lines of its own, are fetched ahead (the fields
+    // an evaluation reads come first in Animator, up to the pose), with the pose when it is
+    // due and the transform and its parent when they are measured.
     const std::size_t n = _animators.size();
     // Evaluation runs no game code, so the list cannot change under the loop.
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 2 * AHEAD < n) {
             const Animator* ahead = _animators[i + 2 * AHEAD];
-            Prefetch(ahead, 0, static_cast<std::size_t>(reinterpret_cast<const char*>(&ahead->_pose) -
-                                                         reinterpret_cast<const char*>(ahead)));
+            PrefetchBytes(ahead, 0, static_cast<std::size_t>(reinterpret_cast<const char*>(&ahead->_pose) -
+                                                             reinterpret_cast<const char*>(ahead)));
         }
         if (i + AHEAD < n) {
             const Animator* ahead = _animators[i + AHEAD];
-            __builtin_prefetch(ahead->_values.data());
-            // The pose is written only when due (a guess: the period may be measured anew).
+            // A guess: the period may be measured anew.
             const unsigned p = ahead->_detailPeriod > 1 ? ahead->_detailPeriod : 1;
-            if ((_frame + i + AHEAD) % p == 0) Prefetch(&ahead->_pose, 0, sizeof(HumanoidPose));
+            if ((_frame + i + AHEAD) % p == 0) PrefetchBytes(&ahead->_pose, 0, sizeof(HumanoidPose));
+            if (measured(ahead, i + AHEAD)) PrefetchTransform(ahead->GetTransform());
+        }
+        if (i + AHEAD / 2 < n) {
+            const Animator* ahead = _animators[i + AHEAD / 2];
+            if (measured(ahead, i + AHEAD / 2)) {
+                if (const Transform* parent = ahead->GetTransform()->GetParent()) PrefetchTransform(parent);
+            }
         }
         Animator* a = _animators[i];
         unsigned period = 1;
         if (camera != nullptr && a->_detailByDistance) {
-            // The distance moves little from one frame to the next, and measuring it is the
-            // only read of the animator's transform: measured in turns by place in the list,
-            // and at once when new.
-            if (a->_detailPeriod == 0 || (_frame + i) % Animator::DETAIL_MEASURE_FRAMES == 0) {
+            if (measured(a, i)) {
                 const Vector3 d = a->GetTransform()->GetPosition() - eye;
                 const float d2 = glm::dot(d, d);
                 a->_detailPeriod = d2 > FAR2 ? 4 : (d2 > NEAR2 ? 2 : 1);

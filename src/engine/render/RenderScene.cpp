@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Prefetch.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
@@ -76,13 +77,6 @@ namespace {
 // is its transform, then that transform's parent (the version and matrix are read through
 // it), scattered over memory. Both are fetched some items ahead so that the misses overlap.
 constexpr std::size_t AHEAD = 8;
-
-// The lines of a transform that its version and matrix live in (past the component's own).
-void PrefetchTransform(const Transform* t)
-{
-    const char* c = reinterpret_cast<const char*>(t);
-    for (std::size_t o = sizeof(Component); o < sizeof(Transform); o += 64) __builtin_prefetch(c + o);
-}
 
 template <class T, class F> void StreamPoses(PosedList<T>& list, F& f)
 {

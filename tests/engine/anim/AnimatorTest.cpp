@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -186,6 +187,36 @@ TEST_F(AnimatorFixture, DisabledAnimatorDoesNotAdvance)
 }
 
 // Float conditions and exit times, one row per case.
+// Parameter values are held in the animator up to a few of them and in a block of their own
+// past that: both ways each keeps its own value, conditions read it, and a new controller
+// starts from its defaults.
+TEST(AnimatorParameters, EveryParameterKeepsItsValueAtAnyCount)
+{
+    for (int count : {1, 8, 9, 20}) {
+        World world;
+        auto c = std::make_shared<AnimatorController>();
+        for (int i = 0; i < count; ++i) c->AddParameter("p" + std::to_string(i), AnimatorParameterType::Float, static_cast<float>(i));
+        for (const char* name : {"Idle", "Run"}) {
+            AnimatorState s;
+            s.name = name;
+            c->AddState(s);
+        }
+        const std::string last = "p" + std::to_string(count - 1);
+        c->AddCondition(c->AddTransition("Idle", "Run", 0.0f), last, AnimatorConditionMode::Greater, static_cast<float>(count) - 0.5f);
+        auto* a = GameObject::Create()->AddComponent<Animator>();
+        a->SetController(c);
+        for (int i = 0; i < count; ++i) EXPECT_EQ(a->GetFloat("p" + std::to_string(i)), static_cast<float>(i)) << count;
+        world.Tick(FRAME);
+        EXPECT_TRUE(a->IsInState("Idle")) << count;
+        for (int i = 0; i < count; ++i) a->SetFloat("p" + std::to_string(i), static_cast<float>(2 * i + 1));
+        for (int i = 0; i < count; ++i) EXPECT_EQ(a->GetFloat("p" + std::to_string(i)), static_cast<float>(2 * i + 1)) << count;
+        world.Tick(FRAME);
+        EXPECT_TRUE(a->IsInState("Run")) << count;
+        a->SetController(c);
+        EXPECT_EQ(a->GetFloat(last), static_cast<float>(count - 1)) << count;
+    }
+}
+
 TEST(AnimatorConditions, FloatThresholdsAndExitTime)
 {
     struct Row {
