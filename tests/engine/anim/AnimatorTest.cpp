@@ -312,6 +312,21 @@ protected:
         a->Play("Run", 0, phase);
         return a;
     }
+    // How many of the next `frames` frames changed each one's pose.
+    std::vector<int> PoseChanges(const std::vector<Animator*>& animators, int frames)
+    {
+        std::vector<HumanoidPose> last;
+        for (Animator* a : animators) last.push_back(a->GetPose());
+        std::vector<int> changed(animators.size(), 0);
+        for (int f = 0; f < frames; ++f) {
+            world.Tick(FRAME);
+            for (std::size_t i = 0; i < animators.size(); ++i) {
+                if (!SamePose(animators[i]->GetPose(), last[i])) ++changed[i];
+                last[i] = animators[i]->GetPose();
+            }
+        }
+        return changed;
+    }
     World world;
 };
 
@@ -330,16 +345,7 @@ TEST_F(AnimatorDetail, FarCrowdAnimatorsPoseLessOften)
     std::vector<Animator*> animators;
     for (const auto& c : cases) animators.push_back(Runner(c.z, c.detail, 0.0f));
     world.Tick(FRAME);
-    std::vector<HumanoidPose> last;
-    for (Animator* a : animators) last.push_back(a->GetPose());
-    std::vector<int> changed(animators.size(), 0);
-    for (int f = 0; f < 8; ++f) {
-        world.Tick(FRAME);
-        for (std::size_t i = 0; i < animators.size(); ++i) {
-            if (!SamePose(animators[i]->GetPose(), last[i])) ++changed[i];
-            last[i] = animators[i]->GetPose();
-        }
-    }
+    const std::vector<int> changed = PoseChanges(animators, 8);
     for (std::size_t i = 0; i < animators.size(); ++i) {
         EXPECT_EQ(changed[i], cases[i].poses) << "z " << cases[i].z << " detail " << cases[i].detail;
         EXPECT_NEAR(animators[i]->GetNormalizedTime(), animators[0]->GetNormalizedTime(), 1e-6f);
@@ -359,16 +365,7 @@ TEST_F(AnimatorDetail, DetailFollowsAnAnimatorThatMoves)
     for (int f = 0; f < 3; ++f) world.Tick(FRAME);
     for (std::size_t i = 0; i < animators.size(); ++i) animators[i]->GetTransform()->SetPosition({0, 0, cases[i].to});
     for (unsigned f = 0; f < Animator::DETAIL_MEASURE_FRAMES; ++f) world.Tick(FRAME);
-    std::vector<HumanoidPose> last;
-    for (Animator* a : animators) last.push_back(a->GetPose());
-    std::vector<int> changed(animators.size(), 0);
-    for (int f = 0; f < 8; ++f) {
-        world.Tick(FRAME);
-        for (std::size_t i = 0; i < animators.size(); ++i) {
-            if (!SamePose(animators[i]->GetPose(), last[i])) ++changed[i];
-            last[i] = animators[i]->GetPose();
-        }
-    }
+    const std::vector<int> changed = PoseChanges(animators, 8);
     for (std::size_t i = 0; i < animators.size(); ++i) {
         EXPECT_EQ(changed[i], cases[i].poses) << "from " << cases[i].from << " to " << cases[i].to;
     }
