@@ -34,7 +34,9 @@ class TrailRenderer;
 /// (and each tracked transform), so that the backend draws what the fixed step moves part of
 /// the way along its last step, by the frame's leftover fraction of a step (InterpolatedPose).
 /// Motion is then even at any refresh rate, one fixed step behind the simulation; what moves
-/// outside the fixed steps is drawn as it is. The simulation never reads these poses.
+/// outside the fixed steps is drawn as it is. The simulation never reads these poses. They are
+/// kept beside the lists of renderers and texts (a crowd's passes then never touch the
+/// components), so one that leaves its list starts again from a fresh pose when it comes back.
 class RenderScene final : public WorldSystem {
 public:
 
@@ -44,7 +46,8 @@ public:
     static RenderScene* Find();
 
     FrameStage Stage() const override { return FrameStage::RenderScene; }
-    /// Simulates particles and trails, then applies the stop actions of finished effects.
+    /// Simulates the playing particle systems and the trails, then applies the stop actions of
+    /// finished effects.
     void OnLateFrame(float deltaTime) override;
     /// Raises every enabled camera's OnPreCull before the backend draws.
     void OnRender() override;
