@@ -89,28 +89,27 @@ public:
     /// Subscribes a free callable; the returned handle removes it.
     Handle Add(std::function<void(Args...)> fn)
     {
-        auto e = std::make_unique<Entry>();
-        e->seq = ++_nextSeq;
-        e->handle = e->seq;
-        e->call = std::move(fn);
-        _entries.push_back(std::move(e));
-        return _nextSeq;
+        Entry& e = NewEntry();
+        e.handle = e.seq;
+        e.call = std::move(fn);
+        return e.handle;
     }
 
     /// Subscribes obj->fn or a free callable for as long as the returned Subscription lives.
     template <class T, class F>
     [[nodiscard]] Subscription Subscribe(T* obj, F fn)
     {
-        return Subscribe([obj, fn](Args... a) { (obj->*fn)(a...); });
+        // Called through the entry itself: no callable on the heap to make and free for
+        // each of a crowd's subscriptions. Not a member subscription: Remove(obj, fn) and
+        // RemoveAll(obj) leave it to its Subscription.
+        Entry& e = NewEntry();
+        e.handle = e.seq;
+        BindMember(e, obj, fn);
+        return Subscription(SharedLink(), e.handle);
     }
     [[nodiscard]] Subscription Subscribe(std::function<void(Args...)> fn)
     {
-        if (!_link) {
-            _link = std::make_shared<Subscription::Link>();
-            _link->event = this;
-            _link->remove = [](void* event, std::uint64_t handle) { static_cast<Event*>(event)->Remove(handle); };
-        }
-        return Subscription(_link, Add(std::move(fn)));
+        return Subscription(SharedLink(), Add(std::move(fn)));
     }
 
     void Remove(Handle handle)
@@ -154,7 +153,12 @@ public:
             // Entries live on the heap and are freed only outside invocations, so a handler
             // may subscribe (reallocating the vector) or remove itself while it runs.
             Entry& e = *_entries[i];
-            if (e.alive) e.call(args...);
+            if (!e.alive) continue;
+            if (e.thunk != nullptr) {
+                e.thunk(e, args...);
+            } else {
+                e.call(args...);
+            }
         }
         if (--_depth == 0 && _dead > 0) Compact();
     }
@@ -174,27 +178,58 @@ private:
     static constexpr std::size_t KEY_SIZE = 16;
 
     struct Entry {
-        const void* object = nullptr;
+        const void* object = nullptr;  // set for member subscriptions (Add(obj, fn))
         unsigned char key[KEY_SIZE] = {};
         Handle handle = 0;  // 0 for member subscriptions, else seq
         Handle seq = 0;     // rises with every subscription
         bool alive = true;
+        // A member function is called through thunk, on target with the function in key;
+        // anything else through call.
+        void (*thunk)(const Entry&, Args...) = nullptr;
+        void* target = nullptr;
         std::function<void(Args...)> call;
     };
     // Below this many entries a removal compacts at once; above it, once the dead make up
     // half the list, so that removing many subscriptions one by one stays linear.
     static constexpr std::size_t COMPACT_AT_ONCE = 16;
 
+    Entry& NewEntry()
+    {
+        auto e = std::make_unique<Entry>();
+        e->seq = ++_nextSeq;
+        _entries.push_back(std::move(e));
+        return *_entries.back();
+    }
+
+    const std::shared_ptr<Subscription::Link>& SharedLink()
+    {
+        if (!_link) {
+            _link = std::make_shared<Subscription::Link>();
+            _link->event = this;
+            _link->remove = [](void* event, std::uint64_t handle) { static_cast<Event*>(event)->Remove(handle); };
+        }
+        return _link;
+    }
+
+    template <class T, class F>
+    static void BindMember(Entry& e, T* obj, F fn)
+    {
+        static_assert(sizeof(F) <= KEY_SIZE, "member function pointer too large for an event key");
+        std::memcpy(e.key, &fn, sizeof(F));
+        e.target = const_cast<void*>(static_cast<const void*>(obj));
+        e.thunk = [](const Entry& self, Args... a) {
+            F f;
+            std::memcpy(&f, self.key, sizeof(F));
+            (static_cast<T*>(self.target)->*f)(a...);
+        };
+    }
+
     template <class T, class F>
     void AddMember(T* obj, F fn)
     {
-        static_assert(sizeof(F) <= KEY_SIZE, "member function pointer too large for an event key");
-        auto e = std::make_unique<Entry>();
-        e->seq = ++_nextSeq;
-        e->object = obj;
-        std::memcpy(e->key, &fn, sizeof(F));
-        e->call = [obj, fn](Args... a) { (obj->*fn)(a...); };
-        _entries.push_back(std::move(e));
+        Entry& e = NewEntry();
+        e.object = obj;
+        BindMember(e, obj, fn);
     }
 
     template <class T, class F>

@@ -15,6 +15,7 @@ struct Listener {
     std::string id;
     void A(int v) { log->push_back(id + ".A" + std::to_string(v)); }
     void B(int v) { log->push_back(id + ".B" + std::to_string(v)); }
+    void C(int v) const { log->push_back(id + ".C" + std::to_string(v)); }
 };
 
 }  // namespace
@@ -99,6 +100,24 @@ TEST(Subscription, RemovesItsOwnEntryWhenItGoesAndKeepsTheOthersInOrder)
                                              "y.A3"}));
     EXPECT_TRUE(a.Active());
     EXPECT_FALSE(c.Active());
+}
+
+TEST(Subscription, ItsMemberCallIsLeftToItByTheObjectsRemovals)
+{
+    std::vector<std::string> log;
+    Listener x{&log, "x"};
+    const Listener y{&log, "y"};
+    Event<int> e;
+    engine::Subscription a = e.Subscribe(&x, &Listener::A);
+    engine::Subscription c = e.Subscribe(&y, &Listener::C);
+    e.Remove(&x, &Listener::A);
+    e.RemoveAll(&x);
+    e.RemoveAll(&y);
+    e.Invoke(1);
+    a.Reset();
+    e.Invoke(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"x.A1", "y.C1", "y.C2"}));
+    EXPECT_TRUE(c.Active());
 }
 
 TEST(Subscription, MovingHandsOverAndAssigningOverRemovesTheOld)
