@@ -23,6 +23,16 @@ namespace {
 // prefetch hints to pages not in the TLB were mostly dropped.
 inline void Touch(const void* p) { (void)*static_cast<const volatile char*>(p); }
 
+// Every cache line of [p, p + bytes): objects sit at the pool's 16-byte grain, so the fields
+// the teardown reads (a component's flags, a GameObject's lists) often lie on a second or
+// third line that a read of the first byte leaves cold.
+inline void TouchSpan(const void* p, std::size_t bytes)
+{
+    const auto* first = static_cast<const char*>(p);
+    for (std::size_t i = 0; i < bytes; i += 64) Touch(first + i);
+    Touch(first + bytes - 1);
+}
+
 // Both classes are final, so comparing the dynamic type is the cast without its search
 // (a crowd's teardown asks tens of thousands of times).
 GameObject* AsGameObject(Object* o)
@@ -230,7 +240,7 @@ void WorldLifecycle::WarmBatch(std::size_t begin, std::size_t end)
     }
     for (std::size_t i = begin; i < end; ++i) {
         if (GameObject* g = AsGameObject(_destroyBatch[i].Get())) {
-            Touch(&g->_components);
+            TouchSpan(g, sizeof(GameObject));
             _warm.push_back(g);
         }
     }
@@ -253,13 +263,13 @@ void WorldLifecycle::WarmLevels(bool lifeBlocks)
         }
         _warmNext.clear();
         for (const GameObject* g : _warm) {
-            for (const auto& c : g->_components) Touch(c.get());
+            for (const auto& c : g->_components) TouchSpan(c.get(), sizeof(Component));
             for (const auto& child : g->_children) {
                 Touch(child.get());
                 _warmNext.push_back(child.get());
             }
         }
-        for (const GameObject* g : _warmNext) Touch(&g->_components);
+        for (const GameObject* g : _warmNext) TouchSpan(g, sizeof(GameObject));
         if (lifeBlocks) {  // the blocks the components' destructors clear
             for (const GameObject* g : _warm) {
                 for (const auto& c : g->_components) Touch(c->_life);
