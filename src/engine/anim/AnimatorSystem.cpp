@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/Prefetch.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Prefetch.h"
 
 namespace engine {
 
