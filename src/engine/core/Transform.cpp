@@ -27,25 +27,24 @@ glm::mat4 Trs(const glm::vec3& p, const glm::quat& q, const glm::vec3& s)
 
 }  // namespace
 
-const Transform* Transform::ParentTransform() const
+void Transform::LearnParent() const
 {
-    if (!_parentKnown) {
-        const GameObject* parent = GetGameObject()->_parent;
-        _parentTransform = parent ? parent->_transform : nullptr;
-        _parentKnown = true;
-    }
-    assert(_parentTransform == (GetGameObject()->_parent ? GetGameObject()->_parent->_transform : nullptr));
-    return _parentTransform;
+    const GameObject* parent = GetGameObject()->_parent;
+    _parentTransform = parent ? parent->_transform : nullptr;
+    _parentKnown = true;
 }
 
-std::uint32_t Transform::Version() const
+void Transform::CheckParent() const
 {
-    if (const Transform* parent = ParentTransform()) {
-        const std::uint32_t seen = parent->Version();
-        if (seen != _parentVersion) {
-            _parentVersion = seen;
-            ++_version;
-        }
+    assert(_parentTransform == (GetGameObject()->_parent ? GetGameObject()->_parent->_transform : nullptr));
+}
+
+std::uint32_t Transform::FollowParentVersion() const
+{
+    const std::uint32_t seen = ParentTransform()->Version();
+    if (seen != _parentVersion) {
+        _parentVersion = seen;
+        ++_version;
     }
     return _version;
 }

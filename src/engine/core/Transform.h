@@ -75,7 +75,7 @@ public:
 
     /// Changes whenever this transform's world placement may have changed (own or ancestor
     /// change); systems compare it against the value they last synchronised.
-    std::uint32_t Version() const;
+    std::uint32_t Version() const { return ParentTransform() != nullptr ? FollowParentVersion() : _version; }
     /// Changes whenever this transform's own placement or parent is set; not when an
     /// ancestor moves.
     std::uint32_t LocalVersion() const { return _localVersion; }
@@ -92,7 +92,17 @@ private:
     void Clean() const;
     /// The parent's transform, cached: an object gets its parent when it is made (before
     /// anything reads it) and changes it only through SetParent, which keeps the cache.
-    const Transform* ParentTransform() const;
+    const Transform* ParentTransform() const
+    {
+        if (!_parentKnown) LearnParent();
+#ifndef NDEBUG
+        CheckParent();
+#endif
+        return _parentTransform;
+    }
+    void LearnParent() const;
+    std::uint32_t FollowParentVersion() const;
+    void CheckParent() const;  // debug builds: the cache follows every change of parent
 
     // The versions first, beside the object pointer that every read follows too: with
     // thousands of objects a read is mostly the cache lines it touches.
