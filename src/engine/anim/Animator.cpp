@@ -517,6 +517,7 @@ void Animator::Apply()
 
 void Animator::OnEnable()
 {
+    _detailPeriod = 0;  // measured again at once: it may come back somewhere else (a pooled member)
     if (World* w = World::Current()) w->GetOrAddSystem<AnimatorSystem>().Register(this);
 }
 

@@ -371,6 +371,17 @@ TEST_F(AnimatorDetail, DetailFollowsAnAnimatorThatMoves)
     }
 }
 
+// One enabled again (a pooled member taken up elsewhere) is measured on its first frame.
+TEST_F(AnimatorDetail, AnAnimatorEnabledAgainIsMeasuredAtOnce)
+{
+    Animator* a = Runner(60, true, 0.0f);
+    for (int f = 0; f < 4; ++f) world.Tick(FRAME);  // its next turn to be measured is 3 frames away
+    a->SetEnabled(false);
+    a->GetTransform()->SetPosition({0, 0, 5});
+    a->SetEnabled(true);
+    EXPECT_EQ(PoseChanges({a}, 4)[0], 4);
+}
+
 // Far ones at nearly the same phase show one shared pose; near ones keep their own.
 TEST_F(AnimatorDetail, FarCrowdAnimatorsShareNearlyEqualPoses)
 {
