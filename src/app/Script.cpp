@@ -309,12 +309,13 @@ std::string FormatScriptEvent(const ScriptEvent& e)
     return s + "}";
 }
 
-bool ScriptPlayer::RanOut(double time) const
+bool ScriptPlayer::TailPassed(double time) const
 {
-    if (_ended || !Finished()) return false;
     const double last = _script.events.empty() ? 0.0 : _script.events.back().t;
     return time >= last + REPLAY_TAIL_SECONDS - TIME_TOLERANCE;
 }
+
+bool ScriptPlayer::RanOut(double time) const { return !_ended && Finished() && TailPassed(time); }
 
 bool ScriptPlayer::EndsBy(double time, bool runningOutEnds) const
 {
@@ -323,9 +324,7 @@ bool ScriptPlayer::EndsBy(double time, bool runningOutEnds) const
     for (; next < _script.events.size() && _script.events[next].t <= time + TIME_TOLERANCE; ++next) {
         if (_script.events[next].kind == Kind::End) return true;
     }
-    if (!runningOutEnds || next < _script.events.size()) return false;
-    const double last = _script.events.empty() ? 0.0 : _script.events.back().t;
-    return time >= last + REPLAY_TAIL_SECONDS - TIME_TOLERANCE;
+    return runningOutEnds && next >= _script.events.size() && TailPassed(time);
 }
 
 void ScriptPlayer::BeforeFrame(engine::World& world, double time)

@@ -94,6 +94,8 @@ public:
 
 private:
     void Apply(engine::World& world, const ScriptEvent& event);
+    /// REPLAY_TAIL_SECONDS have passed at time since the last event.
+    bool TailPassed(double time) const;
     /// Hands a pad button to the pad sink; false (one warning per player) without one.
     bool SendPad(engine::PadButton button, bool down, int line);
     void Send(engine::InputSystem& input, engine::InputEventType type, float x = 0.0f, float y = 0.0f, int count = 0,

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/Prefetch.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/anim/Prefetch.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
