@@ -25,13 +25,22 @@ Vector3 Perpendicular(const Vector3& v)
     return glm::normalize(axis);
 }
 
+// glm::angleAxis about a unit axis, to the bit, without the sine and cosine of a zero half
+// angle: sin(+-0) is +-0 and cos(+-0) is 1. Most bones of a pose turn about one axis only.
+Quaternion AxisTurn(float radians, const Vector3& axis)
+{
+    const float half = radians * 0.5f;
+    if (half == 0.0f) return Quaternion(1.0f, axis * half);
+    return Quaternion(std::cos(half), axis * std::sin(half));
+}
+
 }  // namespace
 
 Quaternion Quat::Euler(float x, float y, float z)
 {
-    const Quaternion qx = glm::angleAxis(x * Mathf::DEG2RAD, Vector3(1, 0, 0));
-    const Quaternion qy = glm::angleAxis(y * Mathf::DEG2RAD, Vector3(0, 1, 0));
-    const Quaternion qz = glm::angleAxis(z * Mathf::DEG2RAD, Vector3(0, 0, 1));
+    const Quaternion qx = AxisTurn(x * Mathf::DEG2RAD, Vector3(1, 0, 0));
+    const Quaternion qy = AxisTurn(y * Mathf::DEG2RAD, Vector3(0, 1, 0));
+    const Quaternion qz = AxisTurn(z * Mathf::DEG2RAD, Vector3(0, 0, 1));
     return qy * qx * qz;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vector.h"
@@ -50,6 +53,26 @@ TEST(Quat, EulerAppliesZThenXThenY)
     // A camera tilted down 30 degrees and turned right 90: it looks along +x and down.
     const Vector3 look = Quat::Euler(30, 90, 0) * Vector3(0, 0, 1);
     ExpectVectorNear(look, {std::cos(30 * Mathf::DEG2RAD), -0.5f, 0});
+}
+
+// Poses are worked out for thousands of characters a frame, and what the game writes must
+// not move by a bit: Euler equals the plain product of three glm turns exactly, signed zeros
+// and vanishing angles included.
+TEST(Quat, EulerIsBitForBitTheProductOfItsThreeTurns)
+{
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float angles[] = {0.0f, -0.0f, tiny, -tiny, 1e-30f, 0.5f, -45.0f, 90.0f, 179.9f, -720.5f, 1e6f};
+    for (float x : angles) {
+        for (float y : angles) {
+            for (float z : {0.0f, -0.0f, tiny, 8.0f, -150.0f}) {
+                const Quaternion expected = glm::angleAxis(y * Mathf::DEG2RAD, Vector3(0, 1, 0)) *
+                                            glm::angleAxis(x * Mathf::DEG2RAD, Vector3(1, 0, 0)) *
+                                            glm::angleAxis(z * Mathf::DEG2RAD, Vector3(0, 0, 1));
+                const Quaternion q = Quat::Euler(x, y, z);
+                EXPECT_EQ(std::memcmp(&q, &expected, sizeof q), 0) << x << " " << y << " " << z;
+            }
+        }
+    }
 }
 
 TEST(Quat, EulerAnglesRoundTrip)
