@@ -238,7 +238,8 @@ void PhysicsWorld::ChooseCrowdPaths(float dt)
             continue;
         }
         btRigidBody& b = *r->body;
-        btVector3 lo, hi;
+        btVector3& lo = r->crowdLo;
+        btVector3& hi = r->crowdHi;
         BoxOf(b, lo, hi);
         const float travel = b.getLinearVelocity().length() * dt;
         const bool clear = ScanCrowdNear(*r, lo, hi, travel + (r->fast ? NEAR_MARGIN : CLEAR_MARGIN));
@@ -273,8 +274,8 @@ void PhysicsWorld::StepCrowd(float dt)
         if (b.isActive()) {
             btVector3 v = b.getLinearVelocity() +
                           (b.getTotalForce() * b.getInvMass() + b.getGravity() * b.getLinearFactor()) * dt;
-            btVector3 lo, hi;
-            BoxOf(b, lo, hi);
+            const btVector3& lo = r->crowdLo;
+            const btVector3& hi = r->crowdHi;
             btVector3 move = v * dt;
             const btVector3 nlo = lo + move;
             float top = -std::numeric_limits<float>::infinity();
