@@ -127,6 +127,7 @@ PhysicsWorld::CrowdGrid& PhysicsWorld::CrowdStatics()
         it.group = 1u << cr.layer;
         it.mask = PhysicsLayers::Instance().CollisionMask(cr.layer);
         it.friction = o.getFriction();
+        it.inverse = o.getWorldTransform().inverse();
         const btMatrix3x3& basis = o.getWorldTransform().getBasis();
         if (c->IsTrigger()) {
             it.kind = CrowdItem::Kind::Trigger;

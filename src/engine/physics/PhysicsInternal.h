@@ -136,6 +136,8 @@ struct PhysicsWorld::CrowdItem {
     float axX = 1.0f, axZ = 0.0f, azX = 0.0f, azZ = 1.0f;
     float hx = 0.0f, hz = 0.0f;
     float friction = 0.5f;
+    // Statics: the inverse of the object's pose, for the many rays straight down.
+    btTransform inverse = btTransform::getIdentity();
 };
 
 /// Items by the square cells of the ground plane they cover, for the crowd step's many small

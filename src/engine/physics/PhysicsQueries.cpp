@@ -57,9 +57,8 @@ namespace {
 // rays in a hundred far from their centre). A ray that starts inside hits at once, as
 // Bullet's own test does, with the normal facing back along the ray.
 bool RayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, const btTransform& pose,
-            btScalar& fraction, btVector3& normal)
+            const btTransform& inv, btScalar& fraction, btVector3& normal)
 {
-    const btTransform inv = pose.inverse();
     const btVector3 o = inv * from;
     const btVector3 d = inv * to - o;
     const btVector3 h = box.getHalfExtentsWithMargin();
@@ -92,12 +91,13 @@ bool RayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, c
 }
 
 // A box (or a compound's box child) met by the ray goes to the callback as Bullet reports hits.
+// inv: the inverse of pose.
 void TestBox(const btVector3& from, const btVector3& to, const btCollisionObject* object, const btBoxShape& box,
-             const btTransform& pose, int child, btCollisionWorld::RayResultCallback& result)
+             const btTransform& pose, const btTransform& inv, int child, btCollisionWorld::RayResultCallback& result)
 {
     btScalar fraction;
     btVector3 normal;
-    if (!RayBox(from, to, box, pose, fraction, normal)) return;
+    if (!RayBox(from, to, box, pose, inv, fraction, normal)) return;
     if (fraction > result.m_closestHitFraction) return;
     btCollisionWorld::LocalShapeInfo info;
     info.m_shapePart = -1;
@@ -165,7 +165,7 @@ struct BroadphaseRay final : btBroadphaseRayCallback {
     void Test(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose, int child)
     {
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            TestBox(from, to, object, *static_cast<const btBoxShape*>(shape), pose, child, result);
+            TestBox(from, to, object, *static_cast<const btBoxShape*>(shape), pose, pose.inverse(), child, result);
             return;
         }
         if (child < 0) {
@@ -216,7 +216,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
             if (from.x() < it.lo.x() || from.x() > it.hi.x() || from.z() < it.lo.z() || from.z() > it.hi.z()) return;
             const btCollisionShape* shape = it.object->getCollisionShape();
             if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-                TestBox(from, to, it.object, *static_cast<const btBoxShape*>(shape), it.object->getWorldTransform(), -1, cb);
+                TestBox(from, to, it.object, *static_cast<const btBoxShape*>(shape), it.object->getWorldTransform(),
+                        it.inverse, -1, cb);
             } else {
                 walk().Test(it.object, shape, it.object->getWorldTransform(), -1);
             }
