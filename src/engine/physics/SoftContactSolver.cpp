@@ -16,11 +16,6 @@ constexpr float CLOSE = 0.1f;
 
 // Far-off bodies share clamped edge cells rather than overflowing the cell index.
 std::int32_t CellIndex(float v) { return static_cast<std::int32_t>(std::floor(std::clamp(v, -1e9f, 1e9f))); }
-
-bool Soft(const SoftContactSolver::Body& a, const SoftContactSolver::Body& b)
-{
-    return (a.softMask & b.group) != 0 && (b.softMask & a.group) != 0;
-}
 }  // namespace
 
 void SoftContactSolver::Solve(float dt)
@@ -35,31 +30,37 @@ void SoftContactSolver::Solve(float dt)
     FindPairs();
     if (_pairs.empty()) return;
     OrderPairs();
+    Load(dt);
     // Each pass type: mass-weighted passes first, alternating direction so that no side of a
     // cluster is favoured; then one pass from the middle of each cluster outward that changes
     // only the outer body of a pair. A packed crowd squeezed toward one point (every member
     // pulled to the same target) would otherwise need as many passes as it has rows to
     // carry the pressure out to its rim.
-    PrepareVelocities();
-    const float inverseDt = 1.0f / dt;
-    for (int i = 0; i < ITERATIONS; ++i) LimitVelocities(i % 2 == 0, false, inverseDt);
-    LimitVelocities(true, true, inverseDt);
+    for (int i = 0; i < ITERATIONS; ++i) LimitVelocities(i % 2 == 0, false);
+    LimitVelocities(true, true);
     // Then what overlaps already is moved apart; pairs nearly touching are watched too, as the
     // moves may close them. A body moved far (a squeezed crowd coming apart) may now touch one
     // that is not listed; the next step finds that pair.
-    _close.clear();
-    for (const Pair& p : _pairs) {
-        if (p.gap < CLOSE * (_bodies[p.inner].radius + _bodies[p.outer].radius)) _close.push_back(p);
+    if (!_close.empty()) {
+        for (int i = 0; i < ITERATIONS; ++i) SeparatePositions(i % 2 == 0, false);
+        SeparatePositions(true, true);
     }
-    if (_close.empty()) return;
-    for (int i = 0; i < ITERATIONS; ++i) SeparatePositions(i % 2 == 0, false);
-    SeparatePositions(true, true);
+    Store();
 }
 
 std::uint32_t SoftContactSolver::Slot(std::int32_t x, std::int32_t z) const
 {
     const std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(z) * 0x85EBCA77u;
     return (h ^ (h >> 15)) & static_cast<std::uint32_t>(_table.size() - 1);
+}
+
+// The slot of cell (x, z), or the empty slot where it would go.
+std::uint32_t SoftContactSolver::Find(std::int32_t x, std::int32_t z) const
+{
+    const std::uint32_t mask = static_cast<std::uint32_t>(_table.size() - 1);
+    std::uint32_t s = Slot(x, z);
+    while (_table[s].count != 0 && (_table[s].x != x || _table[s].z != z)) s = (s + 1) & mask;
+    return s;
 }
 
 void SoftContactSolver::BuildGrid()
@@ -77,13 +78,12 @@ void SoftContactSolver::BuildGrid()
     _occupied.clear();
     _cellOf.resize(_bodies.size());
     _order.resize(_bodies.size());
+    _probes.resize(_bodies.size());
 
-    const std::uint32_t mask = static_cast<std::uint32_t>(size - 1);
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         const std::int32_t x = CellIndex(_bodies[i].center.x * _inverseCell);
         const std::int32_t z = CellIndex(_bodies[i].center.z * _inverseCell);
-        std::uint32_t s = Slot(x, z);
-        while (_table[s].count != 0 && (_table[s].x != x || _table[s].z != z)) s = (s + 1) & mask;
+        const std::uint32_t s = Find(x, z);
         Cell& c = _table[s];
         if (c.count == 0) {
             c.x = x;
@@ -101,13 +101,16 @@ void SoftContactSolver::BuildGrid()
     }
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         Cell& c = _table[static_cast<std::size_t>(_cellOf[i])];
-        _order[c.first + c.count++] = static_cast<std::uint32_t>(i);
+        const std::uint32_t at = c.first + c.count++;
+        const Body& b = _bodies[i];
+        _order[at] = static_cast<std::uint32_t>(i);
+        _probes[at] = {b.center.x, b.center.z, b.center.y, b.halfHeight, b.radius, b.inverseMass, b.group, b.softMask};
     }
 }
 
 void SoftContactSolver::FindPairs()
 {
-    const std::uint32_t mask = static_cast<std::uint32_t>(_table.size() - 1);
+    _sharedSpots = 0;
     // Each cell meets itself and the four neighbours ahead of it, so each pair of cells
     // is visited once.
     static constexpr std::int32_t AHEAD[4][2] = {{1, -1}, {1, 0}, {1, 1}, {0, 1}};
@@ -116,35 +119,90 @@ void SoftContactSolver::FindPairs()
         const Cell* ahead[4];
         int found = 0;
         for (const auto& d : AHEAD) {
-            const std::int32_t x = cell.x + d[0], z = cell.z + d[1];
-            std::uint32_t n = Slot(x, z);
-            while (_table[n].count != 0 && (_table[n].x != x || _table[n].z != z)) n = (n + 1) & mask;
-            if (_table[n].count != 0) ahead[found++] = &_table[n];
+            const Cell& n = _table[Find(cell.x + d[0], cell.z + d[1])];
+            if (n.count != 0) ahead[found++] = &n;
         }
-        for (std::uint32_t k = 0; k < cell.count; ++k) {
-            const std::uint32_t a = _order[cell.first + k];
-            TestCell(a, cell, k + 1);
-            for (int i = 0; i < found; ++i) TestCell(a, *ahead[i], 0);
+        const std::uint32_t end = cell.first + cell.count;
+        for (std::uint32_t at = cell.first; at < end; ++at) {
+            TestCell(at, at + 1, end);
+            for (int i = 0; i < found; ++i) TestCell(at, ahead[i]->first, ahead[i]->first + ahead[i]->count);
         }
     }
 }
 
-void SoftContactSolver::TestCell(std::uint32_t a, const Cell& cell, std::uint32_t from)
+// Pairs of the body at `at` in the cell order with those at [from, to). A pair keeps the
+// offset from the first to the second body in its direction, their distance in its gap and
+// the sum of their radii in its impulse until Load makes the real fields of them.
+void SoftContactSolver::TestCell(std::uint32_t at, std::uint32_t from, std::uint32_t to)
 {
-    const Body& ba = _bodies[a];
-    const Vector3& pa = ba.center;
-    for (std::uint32_t k = from; k < cell.count; ++k) {
-        const std::uint32_t b = _order[cell.first + k];
-        const Body& bb = _bodies[b];
-        const Vector3& pb = bb.center;
-        if (!Soft(ba, bb)) continue;
-        if (std::fabs(pa.y - pb.y) >= ba.halfHeight + bb.halfHeight) continue;
-        const float dx = pa.x - pb.x, dz = pa.z - pb.z;
-        const float reach = (ba.radius + bb.radius) * (1.0f + REACH);
-        if (dx * dx + dz * dz >= reach * reach) continue;
-        if (ba.inverseMass + bb.inverseMass <= 0.0f) continue;
-        _pairs.push_back({a, b});
+    const Probe& pa = _probes[at];
+    for (std::uint32_t k = from; k < to; ++k) {
+        const Probe& pb = _probes[k];
+        const float dx = pb.x - pa.x, dz = pb.z - pa.z;
+        const float distanceSq = dx * dx + dz * dz;
+        const float reach = (pa.radius + pb.radius) * (1.0f + REACH);
+        if (distanceSq >= reach * reach) continue;
+        if (std::fabs(pa.y - pb.y) >= pa.halfHeight + pb.halfHeight) continue;
+        if ((pa.softMask & pb.group) == 0 || (pb.softMask & pa.group) == 0) continue;
+        if (pa.inverseMass + pb.inverseMass <= 0.0f) continue;
+        _pairs.push_back({_order[at], _order[k], dx, dz, std::sqrt(distanceSq), pa.radius + pb.radius});
     }
+}
+
+void SoftContactSolver::OrderPairs()
+{
+    // Clusters of touching bodies, and the middle of each. A union keeps the smaller root,
+    // so every body's parent precedes it and one forward sweep leaves each on its root.
+    const std::size_t n = _bodies.size();
+    _parent.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) _parent[i] = i;
+    for (const Pair& p : _pairs) {
+        const std::uint32_t ra = Root(p.inner), rb = Root(p.outer);
+        if (ra != rb) _parent[std::max(ra, rb)] = std::min(ra, rb);
+    }
+    for (std::uint32_t i = 0; i < n; ++i) _parent[i] = _parent[_parent[i]];
+    _clusterSum.assign(n, Vector3(0.0f));
+    _rankOf.assign(n, NO_RANK);
+    // Centres are summed in the order the pairs name the bodies first.
+    for (const Pair& p : _pairs) {
+        for (std::uint32_t b : {p.inner, p.outer}) {
+            if (_rankOf[b] != NO_RANK) continue;
+            _rankOf[b] = 0;
+            Vector3& sum = _clusterSum[_parent[b]];
+            sum.x += _bodies[b].center.x;
+            sum.z += _bodies[b].center.z;
+            sum.y += 1.0f;
+        }
+    }
+    _ranks.clear();
+    for (std::uint32_t b = 0; b < n; ++b) {
+        if (_rankOf[b] == NO_RANK) continue;
+        const Vector3& sum = _clusterSum[_parent[b]];
+        const float dx = _bodies[b].center.x - sum.x / sum.y, dz = _bodies[b].center.z - sum.z / sum.y;
+        _ranks.push_back({dx * dx + dz * dz, b});
+    }
+    SortRanks();
+    for (std::uint32_t i = 0; i < _ranks.size(); ++i) _rankOf[_ranks[i].body] = i;
+
+    // Pairs by the rank of their inner body (a counting sort), inner bodies first; from here
+    // on a pair names its bodies by rank.
+    _bucket.assign(_ranks.size() + 1, 0);
+    for (Pair& p : _pairs) {
+        p.inner = _rankOf[p.inner];
+        p.outer = _rankOf[p.outer];
+        if (p.outer < p.inner) {
+            std::swap(p.inner, p.outer);
+            // The offset the other way round, as the subtraction the other way gives it
+            // (+0 where they share a coordinate).
+            p.nx = 0.0f - p.nx;
+            p.nz = 0.0f - p.nz;
+        }
+        ++_bucket[p.inner + 1];
+    }
+    for (std::size_t i = 1; i < _bucket.size(); ++i) _bucket[i] += _bucket[i - 1];
+    _sortedPairs.resize(_pairs.size());
+    for (const Pair& p : _pairs) _sortedPairs[_bucket[p.inner]++] = p;
+    _pairs.swap(_sortedPairs);
 }
 
 std::uint32_t SoftContactSolver::Root(std::uint32_t body)
@@ -156,68 +214,28 @@ std::uint32_t SoftContactSolver::Root(std::uint32_t body)
     return body;
 }
 
-void SoftContactSolver::OrderPairs()
-{
-    // Clusters of touching bodies, and the middle of each.
-    const std::size_t n = _bodies.size();
-    _parent.resize(n);
-    for (std::uint32_t i = 0; i < n; ++i) _parent[i] = i;
-    for (const Pair& p : _pairs) {
-        const std::uint32_t ra = Root(p.inner), rb = Root(p.outer);
-        if (ra != rb) _parent[std::max(ra, rb)] = std::min(ra, rb);
-    }
-    _clusterSum.assign(n, Vector3(0.0f));
-    _rankOf.assign(n, NO_RANK);
-    _ranks.clear();
-    for (const Pair& p : _pairs) {
-        for (std::uint32_t b : {p.inner, p.outer}) {
-            if (_rankOf[b] != NO_RANK) continue;
-            _rankOf[b] = 0;
-            Vector3& sum = _clusterSum[Root(b)];
-            sum.x += _bodies[b].center.x;
-            sum.z += _bodies[b].center.z;
-            sum.y += 1.0f;
-            _ranks.push_back({0.0f, b});
-        }
-    }
-    for (Rank& r : _ranks) {
-        const Vector3& sum = _clusterSum[Root(r.body)];
-        const float dx = _bodies[r.body].center.x - sum.x / sum.y, dz = _bodies[r.body].center.z - sum.z / sum.y;
-        r.key = dx * dx + dz * dz;
-    }
-    SortRanks();
-    for (std::uint32_t i = 0; i < _ranks.size(); ++i) _rankOf[_ranks[i].body] = i;
-
-    // Pairs by the rank of their inner body (a counting sort), inner bodies first.
-    _bucket.assign(_ranks.size() + 1, 0);
-    for (Pair& p : _pairs) {
-        if (_rankOf[p.outer] < _rankOf[p.inner]) std::swap(p.inner, p.outer);
-        ++_bucket[_rankOf[p.inner] + 1];
-    }
-    for (std::size_t i = 1; i < _bucket.size(); ++i) _bucket[i] += _bucket[i - 1];
-    _sortedPairs.resize(_pairs.size());
-    for (const Pair& p : _pairs) _sortedPairs[_bucket[_rankOf[p.inner]]++] = p;
-    _pairs.swap(_sortedPairs);
-}
-
-// By key, then body: one 64-bit radix sort (keys are squared distances, >= 0, so their bits
-// order as the floats do), eight passes of a byte, no comparisons.
+// By key, then body: the ranks come in body order and a stable radix sort on the key's bits
+// (squared distances, >= 0, so their bits order as the floats do) keeps that order among
+// equal keys. Three passes of 11 bits, no comparisons.
 void SoftContactSolver::SortRanks()
 {
     const std::size_t n = _ranks.size();
     _sortKeys.resize(n);
     _sortScratch.resize(n);
+    constexpr int DIGITS = 3, BITS = 11, RADIX = 1 << BITS;
+    std::uint32_t count[DIGITS][RADIX + 1] = {};
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t bits;
         std::memcpy(&bits, &_ranks[i].key, sizeof bits);
         _sortKeys[i] = (static_cast<std::uint64_t>(bits) << 32) | _ranks[i].body;
+        for (int d = 0; d < DIGITS; ++d) ++count[d][((bits >> (d * BITS)) & (RADIX - 1)) + 1];
     }
-    for (int shift = 0; shift < 64; shift += 8) {
-        std::size_t count[257] = {};
-        for (std::uint64_t k : _sortKeys) ++count[((k >> shift) & 0xFFu) + 1];
-        if (std::find(count + 1, count + 257, n) != count + 257) continue;  // the same byte everywhere
-        for (int i = 1; i < 257; ++i) count[i] += count[i - 1];
-        for (std::uint64_t k : _sortKeys) _sortScratch[count[(k >> shift) & 0xFFu]++] = k;
+    for (int d = 0; d < DIGITS; ++d) {
+        std::uint32_t* c = count[d];
+        if (std::find(c + 1, c + RADIX + 1, n) != c + RADIX + 1) continue;  // the same digit everywhere
+        for (int i = 1; i <= RADIX; ++i) c[i] += c[i - 1];
+        const int shift = 32 + d * BITS;
+        for (std::uint64_t k : _sortKeys) _sortScratch[c[(k >> shift) & (RADIX - 1)]++] = k;
         _sortKeys.swap(_sortScratch);
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -228,26 +246,22 @@ void SoftContactSolver::SortRanks()
 }
 
 namespace {
-// Unit direction from a to b in x/z and their distance; a fixed direction (by the pair) when
-// they share a spot, so that runs repeat.
-float Direction(const Vector3& a, const Vector3& b, std::uint32_t seed, float& nx, float& nz)
+// Unit direction of the offset (nx, nz) and its length d; a fixed direction (by the pair)
+// when they share a spot, so that runs repeat.
+template <typename Seed>
+float Direction(float d, const Seed& seed, float& nx, float& nz)
 {
-    nx = b.x - a.x;
-    nz = b.z - a.z;
-    const float d = std::sqrt(nx * nx + nz * nz);
     if (d > 1e-6f) {
         nx /= d;
         nz /= d;
         return d;
     }
-    const float angle = GOLDEN_ANGLE * static_cast<float>(seed);
+    const float angle = GOLDEN_ANGLE * static_cast<float>(seed());
     nx = std::cos(angle);
     nz = std::sin(angle);
     return 0.0f;
 }
-}  // namespace
 
-namespace {
 // Adds delta to x, but where that would take x outward beyond [lo, hi] only up to the edge
 // (nothing when x is beyond it already); returns the part held back.
 float AddWithin(float& x, float delta, float lo, float hi)
@@ -266,21 +280,42 @@ float AddWithin(float& x, float delta, float lo, float hi)
     x = next;
     return held;
 }
+}  // namespace
 
-// Moves the centre within its lane; what it may not move sideways it moves along z, signed
-// as mz (backward, -z, when mz is 0). A lane's crowd overflows along it, not over its edges.
-void Shift(SoftContactSolver::Body& b, float mx, float mz)
+// The paired bodies by rank, and each pair's direction and gap.
+void SoftContactSolver::Load(float dt)
 {
-    const float held = AddWithin(b.center.x, mx, b.laneMin, b.laneMax);
-    b.center.z += mz + (mz > 0.0f ? held : -held);
+    _inverseDt = 1.0f / dt;
+    const std::size_t n = _ranks.size();
+    _moving.resize(n);
+    _placed.resize(n);
+    _moved.assign(n, 0);
+    _changed.assign(n, 0);
+    // A velocity change may not take x out of the lane during the step.
+    const float stepDt = 1.0f / (1.0f / dt);
+    for (std::size_t r = 0; r < n; ++r) {
+        const Body& b = _bodies[_ranks[r].body];
+        _moving[r] = {b.velocity.x, b.velocity.z, b.inverseMass, (b.laneMin - b.center.x) / stepDt,
+                      (b.laneMax - b.center.x) / stepDt};
+        _placed[r] = {b.center.x, b.center.z, b.radius, b.inverseMass, b.laneMin, b.laneMax};
+    }
+    _close.clear();
+    for (Pair& p : _pairs) {
+        const float contact = p.impulse;
+        p.gap = std::max(0.0f, Direction(p.gap, [&] { return Seed(p); }, p.nx, p.nz) - contact);
+        p.impulse = 0.0f;
+        if (p.gap < CLOSE * contact) _close.push_back({p.inner, p.outer});
+    }
 }
 
-// A velocity change within the lane: x may not leave it during the step. Nothing held back is
-// turned along z: that would be speed out of nothing.
-void Push(SoftContactSolver::Body& b, float jx, float jz, float dt)
+namespace {
+// Moves the centre within its lane; what it may not move sideways it moves along z, signed
+// as mz (backward, -z, when mz is 0). A lane's crowd overflows along it, not over its edges.
+template <typename B>
+void Shift(B& b, float mx, float mz)
 {
-    AddWithin(b.velocity.x, jx, (b.laneMin - b.center.x) / dt, (b.laneMax - b.center.x) / dt);
-    b.velocity.z += jz;
+    const float held = AddWithin(b.x, mx, b.laneMin, b.laneMax);
+    b.z += mz + (mz > 0.0f ? held : -held);
 }
 }  // namespace
 
@@ -288,47 +323,36 @@ void SoftContactSolver::SeparatePositions(bool forward, bool innerFixed)
 {
     const std::size_t n = _close.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const Pair& p = _close[forward ? i : n - 1 - i];
-        Body& a = _bodies[p.inner];
-        Body& b = _bodies[p.outer];
+        const Link& p = _close[forward ? i : n - 1 - i];
+        Placed& a = _placed[p.inner];
+        Placed& b = _placed[p.outer];
         const float target = a.radius + b.radius;
-        const float dx = b.center.x - a.center.x, dz = b.center.z - a.center.z;
-        if (dx * dx + dz * dz >= target * target) continue;
-        float nx, nz;
-        const float dist = Direction(a.center, b.center, p.inner * 31u + p.outer, nx, nz);
+        float nx = b.x - a.x, nz = b.z - a.z;
+        const float distanceSq = nx * nx + nz * nz;
+        if (distanceSq >= target * target) continue;
+        const float dist = Direction(std::sqrt(distanceSq), [&] { return Seed(p); }, nx, nz);
         float wa = a.inverseMass, wb = b.inverseMass;
         if (innerFixed && wb > 0.0f) wa = 0.0f;
         const float push = (target - dist) / (wa + wb);
         Shift(a, -nx * push * wa, -nz * push * wa);
         Shift(b, nx * push * wb, nz * push * wb);
-        a.moved = a.moved || wa > 0.0f;
-        b.moved = b.moved || wb > 0.0f;
+        _moved[p.inner] = _moved[p.inner] || wa > 0.0f;
+        _moved[p.outer] = _moved[p.outer] || wb > 0.0f;
     }
 }
 
-void SoftContactSolver::PrepareVelocities()
+void SoftContactSolver::LimitVelocities(bool forward, bool innerFixed)
 {
-    for (Pair& p : _pairs) {
-        const Body& a = _bodies[p.inner];
-        const Body& b = _bodies[p.outer];
-        const float dist = Direction(a.center, b.center, p.inner * 31u + p.outer, p.nx, p.nz);
-        p.gap = std::max(0.0f, dist - (a.radius + b.radius));
-        p.impulse = 0.0f;
-    }
-}
-
-void SoftContactSolver::LimitVelocities(bool forward, bool innerFixed, float inverseDt)
-{
-    const float dt = 1.0f / inverseDt;
     // Each pair may close at most its gap during the step: (vb - va) . n >= -gap / dt.
+    const float inverseDt = _inverseDt;
     const std::size_t n = _pairs.size();
     for (std::size_t i = 0; i < n; ++i) {
         Pair& p = _pairs[forward ? i : n - 1 - i];
-        Body& a = _bodies[p.inner];
-        Body& b = _bodies[p.outer];
+        Moving& a = _moving[p.inner];
+        Moving& b = _moving[p.outer];
         float wa = a.inverseMass, wb = b.inverseMass;
         if (innerFixed && wb > 0.0f) wa = 0.0f;
-        const float closing = (b.velocity.x - a.velocity.x) * p.nx + (b.velocity.z - a.velocity.z) * p.nz;
+        const float closing = (b.vx - a.vx) * p.nx + (b.vz - a.vz) * p.nz;
         float j = (-p.gap * inverseDt - closing) / (wa + wb);
         if (innerFixed) {
             if (j <= 0.0f) continue;
@@ -339,10 +363,26 @@ void SoftContactSolver::LimitVelocities(bool forward, bool innerFixed, float inv
             p.impulse = total;
             if (j == 0.0f) continue;
         }
-        Push(a, -p.nx * j * wa, -p.nz * j * wa, dt);
-        Push(b, p.nx * j * wb, p.nz * j * wb, dt);
-        a.changed = a.changed || wa > 0.0f;
-        b.changed = b.changed || wb > 0.0f;
+        // Nothing the lane holds back is turned along z: that would be speed out of nothing.
+        AddWithin(a.vx, -p.nx * j * wa, a.lo, a.hi);
+        a.vz += -p.nz * j * wa;
+        AddWithin(b.vx, p.nx * j * wb, b.lo, b.hi);
+        b.vz += p.nz * j * wb;
+        _changed[p.inner] = _changed[p.inner] || wa > 0.0f;
+        _changed[p.outer] = _changed[p.outer] || wb > 0.0f;
+    }
+}
+
+void SoftContactSolver::Store()
+{
+    for (std::size_t r = 0; r < _ranks.size(); ++r) {
+        Body& b = _bodies[_ranks[r].body];
+        b.center.x = _placed[r].x;
+        b.center.z = _placed[r].z;
+        b.velocity.x = _moving[r].vx;
+        b.velocity.z = _moving[r].vz;
+        b.moved = _moved[r] != 0;
+        b.changed = _changed[r] != 0;
     }
 }
 

@@ -56,43 +56,71 @@ private:
         std::int32_t x = 0, z = 0;
         std::uint32_t first = 0, count = 0;  // count 0: an empty slot of the table
     };
+    // What the pair search reads of a body, packed in the order of the cells.
+    struct Probe {
+        float x, z, y, halfHeight, radius, inverseMass;
+        std::uint32_t group, softMask;
+    };
     struct Pair {
         std::uint32_t inner, outer;  // inner: the one nearer its cluster's middle
-        float nx = 0.0f, nz = 0.0f;  // from inner toward outer
+        float nx = 0.0f, nz = 0.0f;  // from inner toward outer; both 0 until a shared spot has its direction
         float gap = 0.0f;            // distance beyond contact, >= 0
         float impulse = 0.0f;        // accumulated over the velocity passes
+    };
+    struct Link {
+        std::uint32_t inner, outer;
     };
     struct Rank {
         float key;
         std::uint32_t body;
     };
+    // The passes work on the paired bodies only, by rank, so that a cluster's pairs meet
+    // bodies next to each other in memory.
+    struct Moving {
+        float vx, vz, inverseMass;
+        float lo, hi;  // the x velocities that keep it in its lane during the step
+    };
+    struct Placed {
+        float x, z, radius, inverseMass, laneMin, laneMax;
+    };
 
     void BuildGrid();
     std::uint32_t Slot(std::int32_t x, std::int32_t z) const;
+    std::uint32_t Find(std::int32_t x, std::int32_t z) const;
     void FindPairs();
-    void TestCell(std::uint32_t a, const Cell& cell, std::uint32_t from);
+    void TestCell(std::uint32_t at, std::uint32_t from, std::uint32_t to);
     void OrderPairs();
     void SortRanks();
     std::uint32_t Root(std::uint32_t body);
+    void Load(float dt);
     void SeparatePositions(bool forward, bool innerFixed);
-    void PrepareVelocities();
-    void LimitVelocities(bool forward, bool innerFixed, float inverseDt);
+    void LimitVelocities(bool forward, bool innerFixed);
+    void Store();
+    // The fixed direction of a pair on one spot comes from its bodies' indices.
+    template <typename P>
+    std::uint32_t Seed(const P& p) const { return _ranks[p.inner].body * 31u + _ranks[p.outer].body; }
 
     std::vector<Body> _bodies;
     std::vector<std::int32_t> _cellOf;    // per body: its cell's slot in _table
     std::vector<std::uint32_t> _order;    // body indices grouped by cell
+    std::vector<Probe> _probes;           // parallel to _order
     std::vector<Cell> _table;             // open-addressed on (x, z), power-of-two size
     std::vector<std::uint32_t> _occupied; // slots in use, in order of first use
-    std::vector<Pair> _pairs;
+    std::vector<Pair> _pairs;             // by body index until ordered, then by rank
     std::vector<Pair> _sortedPairs;
-    std::vector<Pair> _close;             // pairs overlapping or nearly, for the position passes
+    std::vector<Link> _close;             // pairs overlapping or nearly, for the position passes
+    std::size_t _sharedSpots = 0;         // pairs found on one spot (their direction comes later)
     std::vector<std::uint32_t> _parent;   // union-find over bodies: clusters in contact
     std::vector<Vector3> _clusterSum;     // per cluster root: sum of centres (x, z), count (y)
     std::vector<Rank> _ranks;
     std::vector<std::uint32_t> _rankOf;
     std::vector<std::uint32_t> _bucket;
     std::vector<std::uint64_t> _sortKeys, _sortScratch;
+    std::vector<Moving> _moving;          // by rank
+    std::vector<Placed> _placed;          // by rank
+    std::vector<std::uint8_t> _moved, _changed;  // by rank
     float _inverseCell = 1.0f;
+    float _inverseDt = 1.0f;
 };
 
 }  // namespace engine
