@@ -128,6 +128,9 @@ PhysicsWorld::CrowdGrid& PhysicsWorld::CrowdStatics()
         it.mask = PhysicsLayers::Instance().CollisionMask(cr.layer);
         it.friction = o.getFriction();
         it.inverse = o.getWorldTransform().inverse();
+        if (o.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            it.box = static_cast<const btBoxShape*>(o.getCollisionShape());
+        }
         const btMatrix3x3& basis = o.getWorldTransform().getBasis();
         if (c->IsTrigger()) {
             it.kind = CrowdItem::Kind::Trigger;

@@ -136,7 +136,9 @@ struct PhysicsWorld::CrowdItem {
     float axX = 1.0f, axZ = 0.0f, azX = 0.0f, azZ = 1.0f;
     float hx = 0.0f, hz = 0.0f;
     float friction = 0.5f;
-    // Statics: the inverse of the object's pose, for the many rays straight down.
+    // Statics: the box shape, if it is one, and the inverse of the object's pose, for the
+    // many rays straight down.
+    const btBoxShape* box = nullptr;
     btTransform inverse = btTransform::getIdentity();
 };
 

@@ -214,12 +214,20 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         CrowdStatics().Query(from, to, [&](const CrowdItem& it) {
             if (it.kind == CrowdItem::Kind::Trigger || (it.group & mask) == 0 || cb.m_closestHitFraction == 0.0f) return;
             if (from.x() < it.lo.x() || from.x() > it.hi.x() || from.z() < it.lo.z() || from.z() > it.hi.z()) return;
-            const btCollisionShape* shape = it.object->getCollisionShape();
-            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-                TestBox(from, to, it.object, *static_cast<const btBoxShape*>(shape), it.object->getWorldTransform(),
-                        it.inverse, -1, cb);
+            if (it.box != nullptr) {
+                // What the callback would do with the hit: a static solid's collider, of a
+                // layer in the mask (the grid holds each static's current layer).
+                btScalar fraction;
+                btVector3 normal;
+                if (RayBox(from, to, *it.box, it.object->getWorldTransform(), it.inverse, fraction, normal) &&
+                    fraction < cb.m_closestHitFraction) {
+                    cb.m_closestHitFraction = fraction;
+                    cb.m_collisionObject = it.object;
+                    cb.collider = it.collider;
+                    cb.normal = normal;
+                }
             } else {
-                walk().Test(it.object, shape, it.object->getWorldTransform(), -1);
+                walk().Test(it.object, it.object->getCollisionShape(), it.object->getWorldTransform(), -1);
             }
         });
     } else {
