@@ -1,8 +1,13 @@
 #include "engine/physics/SoftContactSolver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace engine {
 
@@ -36,14 +41,10 @@ void SoftContactSolver::Solve(float dt)
     // only the outer body of a pair. A packed crowd squeezed toward one point (every member
     // pulled to the same target) would otherwise need as many passes as it has rows to
     // carry the pressure out to its rim.
-    for (int i = 0; i < ITERATIONS; ++i) LimitVelocities(i % 2 == 0, false);
-    LimitVelocities(true, true);
-    // Then what overlaps already is moved apart; pairs nearly touching are watched too, as the
-    // moves may close them. A body moved far (a squeezed crowd coming apart) may now touch one
-    // that is not listed; the next step finds that pair.
-    if (!_close.empty()) {
-        for (int i = 0; i < ITERATIONS; ++i) SeparatePositions(i % 2 == 0, false);
-        SeparatePositions(true, true);
+    if (_unitMass) {
+        Passes<true>();
+    } else {
+        Passes<false>();
     }
     Store();
 }
@@ -79,6 +80,10 @@ void SoftContactSolver::BuildGrid()
     _cellOf.resize(_bodies.size());
     _order.resize(_bodies.size());
     _probes.resize(_bodies.size());
+    _near.resize(_bodies.size() + 4);
+    _nearX.resize(_bodies.size() + 4);
+    _nearZ.resize(_bodies.size() + 4);
+    _nearRadius.resize(_bodies.size() + 4);
 
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         const std::int32_t x = CellIndex(_bodies[i].center.x * _inverseCell);
@@ -110,42 +115,74 @@ void SoftContactSolver::BuildGrid()
 
 void SoftContactSolver::FindPairs()
 {
-    _sharedSpots = 0;
     // Each cell meets itself and the four neighbours ahead of it, so each pair of cells
-    // is visited once.
+    // is visited once. Their bodies are copied into one run, the cell's own first: a body
+    // meets those after it in the run.
     static constexpr std::int32_t AHEAD[4][2] = {{1, -1}, {1, 0}, {1, 1}, {0, 1}};
     for (std::uint32_t s : _occupied) {
         const Cell& cell = _table[s];
-        const Cell* ahead[4];
-        int found = 0;
+        std::uint32_t n = 0;
+        const auto take = [&](const Cell& c) {
+            for (std::uint32_t i = c.first; i < c.first + c.count; ++i, ++n) {
+                _nearX[n] = _probes[i].x;
+                _nearZ[n] = _probes[i].z;
+                _nearRadius[n] = _probes[i].radius;
+                _near[n] = i;
+            }
+        };
+        take(cell);
         for (const auto& d : AHEAD) {
-            const Cell& n = _table[Find(cell.x + d[0], cell.z + d[1])];
-            if (n.count != 0) ahead[found++] = &n;
+            const Cell& c = _table[Find(cell.x + d[0], cell.z + d[1])];
+            if (c.count != 0) take(c);
         }
-        const std::uint32_t end = cell.first + cell.count;
-        for (std::uint32_t at = cell.first; at < end; ++at) {
-            TestCell(at, at + 1, end);
-            for (int i = 0; i < found; ++i) TestCell(at, ahead[i]->first, ahead[i]->first + ahead[i]->count);
-        }
+        for (std::uint32_t k = 0; k < cell.count; ++k) TestNear(k, n);
     }
 }
 
-// Pairs of the body at `at` in the cell order with those at [from, to). A pair keeps the
-// offset from the first to the second body in its direction, their distance in its gap and
-// the sum of their radii in its impulse until Load makes the real fields of them.
-void SoftContactSolver::TestCell(std::uint32_t at, std::uint32_t from, std::uint32_t to)
+namespace {
+// Bits 0-3: which of the four candidates at j are within reach of the one at k, exactly as
+// the scalar test has it: !(distance² >= reach²).
+std::uint32_t Within(const float* x, const float* z, const float* r, std::uint32_t k, std::uint32_t j)
 {
-    const Probe& pa = _probes[at];
-    for (std::uint32_t k = from; k < to; ++k) {
-        const Probe& pb = _probes[k];
-        const float dx = pb.x - pa.x, dz = pb.z - pa.z;
-        const float distanceSq = dx * dx + dz * dz;
-        const float reach = (pa.radius + pb.radius) * (1.0f + REACH);
-        if (distanceSq >= reach * reach) continue;
-        if (std::fabs(pa.y - pb.y) >= pa.halfHeight + pb.halfHeight) continue;
-        if ((pa.softMask & pb.group) == 0 || (pb.softMask & pa.group) == 0) continue;
-        if (pa.inverseMass + pb.inverseMass <= 0.0f) continue;
-        _pairs.push_back({_order[at], _order[k], dx, dz, std::sqrt(distanceSq), pa.radius + pb.radius});
+#if defined(__SSE2__)
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(x + j), _mm_set1_ps(x[k]));
+    const __m128 dz = _mm_sub_ps(_mm_loadu_ps(z + j), _mm_set1_ps(z[k]));
+    const __m128 distanceSq = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+    const __m128 reach = _mm_mul_ps(_mm_add_ps(_mm_set1_ps(r[k]), _mm_loadu_ps(r + j)), _mm_set1_ps(1.0f + SoftContactSolver::REACH));
+    return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmpnge_ps(distanceSq, _mm_mul_ps(reach, reach))));
+#else
+    std::uint32_t bits = 0;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const float dx = x[j + i] - x[k], dz = z[j + i] - z[k];
+        const float reach = (r[k] + r[j + i]) * (1.0f + SoftContactSolver::REACH);
+        bits |= !(dx * dx + dz * dz >= reach * reach) ? 1u << i : 0u;
+    }
+    return bits;
+#endif
+}
+}  // namespace
+
+// Pairs of the k-th body of the run with those after it, four candidates at a time (most
+// are out of reach). A pair keeps the offset from the first to the second body in its
+// direction, their distance in its gap and the sum of their radii in its impulse until
+// Load makes the real fields of them.
+void SoftContactSolver::TestNear(std::uint32_t k, std::uint32_t n)
+{
+    const Probe& pa = _probes[_near[k]];
+    const std::uint32_t a = _order[_near[k]];
+    for (std::uint32_t j = k + 1; j < n; j += 4) {
+        std::uint32_t bits = Within(_nearX.data(), _nearZ.data(), _nearRadius.data(), k, j);
+        if (n - j < 4) bits &= (1u << (n - j)) - 1u;
+        while (bits != 0) {
+            const std::uint32_t at = _near[j + static_cast<std::uint32_t>(std::countr_zero(bits))];
+            bits &= bits - 1u;
+            const Probe& pb = _probes[at];
+            if (std::fabs(pa.y - pb.y) >= pa.halfHeight + pb.halfHeight) continue;
+            if ((pa.softMask & pb.group) == 0 || (pb.softMask & pa.group) == 0) continue;
+            if (pa.inverseMass + pb.inverseMass <= 0.0f) continue;
+            const float dx = pb.x - pa.x, dz = pb.z - pa.z;
+            _pairs.push_back({a, _order[at], dx, dz, std::sqrt(dx * dx + dz * dz), pa.radius + pb.radius});
+        }
     }
 }
 
@@ -299,6 +336,7 @@ void SoftContactSolver::Load(float dt)
                       (b.laneMax - b.center.x) / stepDt};
         _placed[r] = {b.center.x, b.center.z, b.radius, b.inverseMass, b.laneMin, b.laneMax};
     }
+    _unitMass = std::all_of(_placed.begin(), _placed.end(), [](const Placed& b) { return b.inverseMass == 1.0f; });
     _close.clear();
     for (Pair& p : _pairs) {
         const float contact = p.impulse;
@@ -319,7 +357,29 @@ void Shift(B& b, float mx, float mz)
 }
 }  // namespace
 
-void SoftContactSolver::SeparatePositions(bool forward, bool innerFixed)
+// A crowd's members all weigh the same: with both inverse masses 1 the weights fold away and
+// the divisions by their sum become halvings (exact, so the results are the same bits).
+template <bool UNIT>
+float SoftContactSolver::Weight(float inverseMass)
+{
+    return UNIT ? 1.0f : inverseMass;
+}
+
+template <bool UNIT>
+void SoftContactSolver::Passes()
+{
+    for (int i = 0; i < ITERATIONS; ++i) LimitVelocities<UNIT, false>(i % 2 == 0);
+    LimitVelocities<UNIT, true>(true);
+    // Then what overlaps already is moved apart; pairs nearly touching are watched too, as the
+    // moves may close them. A body moved far (a squeezed crowd coming apart) may now touch one
+    // that is not listed; the next step finds that pair.
+    if (_close.empty()) return;
+    for (int i = 0; i < ITERATIONS; ++i) SeparatePositions<UNIT, false>(i % 2 == 0);
+    SeparatePositions<UNIT, true>(true);
+}
+
+template <bool UNIT, bool INNER_FIXED>
+void SoftContactSolver::SeparatePositions(bool forward)
 {
     const std::size_t n = _close.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -331,8 +391,8 @@ void SoftContactSolver::SeparatePositions(bool forward, bool innerFixed)
         const float distanceSq = nx * nx + nz * nz;
         if (distanceSq >= target * target) continue;
         const float dist = Direction(std::sqrt(distanceSq), [&] { return Seed(p); }, nx, nz);
-        float wa = a.inverseMass, wb = b.inverseMass;
-        if (innerFixed && wb > 0.0f) wa = 0.0f;
+        float wa = Weight<UNIT>(a.inverseMass), wb = Weight<UNIT>(b.inverseMass);
+        if (INNER_FIXED && wb > 0.0f) wa = 0.0f;
         const float push = (target - dist) / (wa + wb);
         Shift(a, -nx * push * wa, -nz * push * wa);
         Shift(b, nx * push * wb, nz * push * wb);
@@ -341,7 +401,8 @@ void SoftContactSolver::SeparatePositions(bool forward, bool innerFixed)
     }
 }
 
-void SoftContactSolver::LimitVelocities(bool forward, bool innerFixed)
+template <bool UNIT, bool INNER_FIXED>
+void SoftContactSolver::LimitVelocities(bool forward)
 {
     // Each pair may close at most its gap during the step: (vb - va) . n >= -gap / dt.
     const float inverseDt = _inverseDt;
@@ -350,11 +411,11 @@ void SoftContactSolver::LimitVelocities(bool forward, bool innerFixed)
         Pair& p = _pairs[forward ? i : n - 1 - i];
         Moving& a = _moving[p.inner];
         Moving& b = _moving[p.outer];
-        float wa = a.inverseMass, wb = b.inverseMass;
-        if (innerFixed && wb > 0.0f) wa = 0.0f;
+        float wa = Weight<UNIT>(a.inverseMass), wb = Weight<UNIT>(b.inverseMass);
+        if (INNER_FIXED && wb > 0.0f) wa = 0.0f;
         const float closing = (b.vx - a.vx) * p.nx + (b.vz - a.vz) * p.nz;
         float j = (-p.gap * inverseDt - closing) / (wa + wb);
-        if (innerFixed) {
+        if constexpr (INNER_FIXED) {
             if (j <= 0.0f) continue;
         } else {
             // Accumulated and kept >= 0: a later pass may take back what an earlier one gave.

@@ -88,13 +88,19 @@ private:
     std::uint32_t Slot(std::int32_t x, std::int32_t z) const;
     std::uint32_t Find(std::int32_t x, std::int32_t z) const;
     void FindPairs();
-    void TestCell(std::uint32_t at, std::uint32_t from, std::uint32_t to);
+    void TestNear(std::uint32_t k, std::uint32_t n);
     void OrderPairs();
     void SortRanks();
     std::uint32_t Root(std::uint32_t body);
     void Load(float dt);
-    void SeparatePositions(bool forward, bool innerFixed);
-    void LimitVelocities(bool forward, bool innerFixed);
+    template <bool UNIT>
+    static float Weight(float inverseMass);
+    template <bool UNIT>
+    void Passes();
+    template <bool UNIT, bool INNER_FIXED>
+    void SeparatePositions(bool forward);
+    template <bool UNIT, bool INNER_FIXED>
+    void LimitVelocities(bool forward);
     void Store();
     // The fixed direction of a pair on one spot comes from its bodies' indices.
     template <typename P>
@@ -106,10 +112,13 @@ private:
     std::vector<Probe> _probes;           // parallel to _order
     std::vector<Cell> _table;             // open-addressed on (x, z), power-of-two size
     std::vector<std::uint32_t> _occupied; // slots in use, in order of first use
+    // The bodies of a cell and of its neighbours ahead (where they are in the cell order), with
+    // their x, z and radius side by side for a test of four at once; room for four past the end.
+    std::vector<std::uint32_t> _near;
+    std::vector<float> _nearX, _nearZ, _nearRadius;
     std::vector<Pair> _pairs;             // by body index until ordered, then by rank
     std::vector<Pair> _sortedPairs;
     std::vector<Link> _close;             // pairs overlapping or nearly, for the position passes
-    std::size_t _sharedSpots = 0;         // pairs found on one spot (their direction comes later)
     std::vector<std::uint32_t> _parent;   // union-find over bodies: clusters in contact
     std::vector<Vector3> _clusterSum;     // per cluster root: sum of centres (x, z), count (y)
     std::vector<Rank> _ranks;
@@ -121,6 +130,7 @@ private:
     std::vector<std::uint8_t> _moved, _changed;  // by rank
     float _inverseCell = 1.0f;
     float _inverseDt = 1.0f;
+    bool _unitMass = false;  // every paired body's inverse mass is 1
 };
 
 }  // namespace engine
