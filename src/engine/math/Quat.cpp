@@ -25,23 +25,14 @@ Vector3 Perpendicular(const Vector3& v)
     return glm::normalize(axis);
 }
 
-// glm::angleAxis about a unit axis, to the bit, without the sine and cosine of a zero half
-// angle: sin(+-0) is +-0 and cos(+-0) is 1. Most bones of a pose turn about one axis only.
-Quaternion AxisTurn(float radians, const Vector3& axis)
-{
-    const float half = radians * 0.5f;
-    if (half == 0.0f) return Quaternion(1.0f, axis * half);
-    return Quaternion(std::cos(half), axis * std::sin(half));
-}
+// glm::angleAxis of the half turn (c, s) about a unit axis, to the bit.
+Quaternion AxisTurn(float c, float s, const Vector3& axis) { return Quaternion(c, axis * s); }
 
 }  // namespace
 
-Quaternion Quat::Euler(float x, float y, float z)
+Quaternion Quat::EulerProduct(const HalfTurn& x, const HalfTurn& y, const HalfTurn& z)
 {
-    const Quaternion qx = AxisTurn(x * Mathf::DEG2RAD, Vector3(1, 0, 0));
-    const Quaternion qy = AxisTurn(y * Mathf::DEG2RAD, Vector3(0, 1, 0));
-    const Quaternion qz = AxisTurn(z * Mathf::DEG2RAD, Vector3(0, 0, 1));
-    return qy * qx * qz;
+    return AxisTurn(y.c, y.s, Vector3(0, 1, 0)) * AxisTurn(x.c, x.s, Vector3(1, 0, 0)) * AxisTurn(z.c, z.s, Vector3(0, 0, 1));
 }
 
 Vector3 Quat::EulerAngles(const Quaternion& q)

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/math/MathTypes.h"
+#include "engine/math/Mathf.h"
 
 namespace engine {
 
@@ -12,7 +17,24 @@ public:
 
     static Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
     /// Rotation by z degrees about z, then x about x, then y about y: qY * qX * qZ.
-    static Quaternion Euler(float x, float y, float z);
+    /// Inline: posing a crowd turns thousands of bones a frame, most about x alone.
+    static Quaternion Euler(float x, float y, float z)
+    {
+        const HalfTurn tx = Half(x);
+        const HalfTurn tz = Half(z);
+        // With y = +0, qy is (1, +0, +0, +0) and the product reduces to the terms below, to
+        // the bit, as long as they are finite and none is zero (a zero term would keep a sign
+        // the full product may not).
+        if (std::bit_cast<std::uint32_t>(y) == 0u && Nonzero(tx.c) && Nonzero(tx.s)) {
+            if (std::bit_cast<std::uint32_t>(z) == 0u) return Quaternion(tx.c, tx.s, 0.0f, 0.0f);
+            const float w = tx.c * tz.c;
+            const float i = tx.s * tz.c;
+            const float j = tx.s * tz.s;
+            const float k = tx.c * tz.s;
+            if (Nonzero(w) && Nonzero(i) && Nonzero(j) && Nonzero(k)) return Quaternion(w, i, -j, k);
+        }
+        return EulerProduct(tx, Half(y), tz);
+    }
     static Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
     /// The Euler angles (degrees, each in [0, 360)) that Euler() turns back into q. At the
     /// gimbal poles (x = +-90) z is reported as 0 and y carries the whole turn.
@@ -37,6 +59,23 @@ public:
     /// v rotated by q.
     static Vector3 Rotate(const Quaternion& q, const Vector3& v) { return q * v; }
     static float Dot(const Quaternion& a, const Quaternion& b) { return glm::dot(a, b); }
+
+private:
+    // Cosine and sine of half a turn of degrees, as glm::angleAxis works them out, without
+    // the calls for a zero half angle: cos(+-0) is 1 and sin(+-0) is +-0.
+    struct HalfTurn {
+        float c;
+        float s;
+    };
+    static HalfTurn Half(float degrees)
+    {
+        const float half = degrees * Mathf::DEG2RAD * 0.5f;
+        if (half == 0.0f) return {1.0f, half};
+        return {std::cos(half), std::sin(half)};
+    }
+    static bool Nonzero(float v) { return v != 0.0f && std::isfinite(v); }
+    /// The full product of glm's three turns, qY * qX * qZ.
+    static Quaternion EulerProduct(const HalfTurn& x, const HalfTurn& y, const HalfTurn& z);
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <random>
 
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
@@ -56,22 +58,28 @@ TEST(Quat, EulerAppliesZThenXThenY)
 }
 
 // Poses are worked out for thousands of characters a frame, and what the game writes must
-// not move by a bit: Euler equals the plain product of three glm turns exactly, signed zeros
-// and vanishing angles included.
+// not move by a bit: Euler equals the plain product of three glm turns exactly, signed zeros,
+// vanishing and huge angles included, for every mix of zero and turning axes.
 TEST(Quat, EulerIsBitForBitTheProductOfItsThreeTurns)
 {
     const float tiny = std::numeric_limits<float>::denorm_min();
-    const float angles[] = {0.0f, -0.0f, tiny, -tiny, 1e-30f, 0.5f, -45.0f, 90.0f, 179.9f, -720.5f, 1e6f};
-    for (float x : angles) {
-        for (float y : angles) {
-            for (float z : {0.0f, -0.0f, tiny, 8.0f, -150.0f}) {
-                const Quaternion expected = glm::angleAxis(y * Mathf::DEG2RAD, Vector3(0, 1, 0)) *
-                                            glm::angleAxis(x * Mathf::DEG2RAD, Vector3(1, 0, 0)) *
-                                            glm::angleAxis(z * Mathf::DEG2RAD, Vector3(0, 0, 1));
-                const Quaternion q = Quat::Euler(x, y, z);
-                EXPECT_EQ(std::memcmp(&q, &expected, sizeof q), 0) << x << " " << y << " " << z;
-            }
-        }
+    const float edges[] = {0.0f, -0.0f, tiny, -tiny, 1e-30f, -1e-36f, 180.0f, -360.0f, 1e6f, 3e38f};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> degrees(-400.0f, 400.0f);
+    auto pick = [&](unsigned kind) {
+        if (kind < 3) return 0.0f;  // the common case: an axis that does not turn
+        if (kind < 4) return edges[random() % std::size(edges)];
+        return degrees(random);
+    };
+    for (int n = 0; n < 20000; ++n) {
+        const float x = pick(random() % 8 + 2);
+        const float y = pick(random() % 8);
+        const float z = pick(random() % 8);
+        const Quaternion expected = glm::angleAxis(y * Mathf::DEG2RAD, Vector3(0, 1, 0)) *
+                                    glm::angleAxis(x * Mathf::DEG2RAD, Vector3(1, 0, 0)) *
+                                    glm::angleAxis(z * Mathf::DEG2RAD, Vector3(0, 0, 1));
+        const Quaternion q = Quat::Euler(x, y, z);
+        ASSERT_EQ(std::memcmp(&q, &expected, sizeof q), 0) << x << " " << y << " " << z;
     }
 }
 
