@@ -1,3 +1,4 @@
+#include "engine/core/Prefetch.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -21,11 +22,31 @@ void PhysicsWorld::SeparateSoftBodies(float dt)
     ApplySoftBodies();
 }
 
+namespace {
+// A crowd's records, components and Bullet bodies lie scattered: each body's lines are fetched
+// a few bodies ahead so that the misses overlap.
+constexpr std::size_t AHEAD = 8;
+
+void PrefetchBody(const btRigidBody* b)
+{
+    PrefetchBytes(b, 0, 256);  // pose, interpolated pose, shape, activation
+    PrefetchBytes(&b->getLinearVelocity(), 0, 48);  // velocity and inverse mass
+}
+}  // namespace
+
 void PhysicsWorld::GatherSoftBodies()
 {
     _soft.Clear();
     _softBodies.clear();
-    for (BodyRecord* r : _bodies) {
+    const std::size_t n = _bodies.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * AHEAD < n) PrefetchBytes(_bodies[i + 2 * AHEAD], 0, sizeof(BodyRecord));
+        if (i + AHEAD < n) {
+            const BodyRecord* ahead = _bodies[i + AHEAD];
+            PrefetchBytes(ahead->rigidbody, sizeof(Rigidbody) - 80, sizeof(Rigidbody));  // its own fields come last
+            PrefetchBody(ahead->body.get());
+        }
+        BodyRecord* r = _bodies[i];
         const Rigidbody& rb = *r->rigidbody;
         if (rb.IsKinematic() || !(r->added || r->fast) || r->solids.empty()) continue;
         btRigidBody* b = r->body.get();
@@ -54,6 +75,9 @@ void PhysicsWorld::ApplySoftBodies()
 {
     const std::vector<SoftContactSolver::Body>& solved = _soft.Bodies();
     for (std::size_t i = 0; i < solved.size(); ++i) {
+        if (i + AHEAD < solved.size() && (solved[i + AHEAD].moved || solved[i + AHEAD].changed)) {
+            PrefetchBody(_softBodies[i + AHEAD].body);
+        }
         const SoftContactSolver::Body& s = solved[i];
         if (!s.moved && !s.changed) continue;
         btRigidBody* b = _softBodies[i].body;
