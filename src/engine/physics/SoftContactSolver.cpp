@@ -49,63 +49,101 @@ void SoftContactSolver::Solve(float dt)
     Store();
 }
 
-std::uint32_t SoftContactSolver::Slot(std::int32_t x, std::int32_t z) const
+inline std::uint32_t SoftContactSolver::Slot(std::int32_t x, std::int32_t z) const
 {
     const std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(z) * 0x85EBCA77u;
     return (h ^ (h >> 15)) & static_cast<std::uint32_t>(_table.size() - 1);
 }
 
-// The slot of cell (x, z), or the empty slot where it would go.
-std::uint32_t SoftContactSolver::Find(std::int32_t x, std::int32_t z) const
+// The slot of cell (x, z) in the table, or the empty slot where it would go.
+inline std::uint32_t SoftContactSolver::Find(std::int32_t x, std::int32_t z) const
 {
     const std::uint32_t mask = static_cast<std::uint32_t>(_table.size() - 1);
     std::uint32_t s = Slot(x, z);
-    while (_table[s].count != 0 && (_table[s].x != x || _table[s].z != z)) s = (s + 1) & mask;
+    while (_table[s].cell != NO_CELL && (_table[s].x != x || _table[s].z != z)) s = (s + 1) & mask;
     return s;
+}
+
+// Where cell (x, z) is kept: its place in the dense grid, or its slot in the table.
+inline std::uint32_t SoftContactSolver::Where(std::int32_t x, std::int32_t z) const
+{
+    if (!_dense) return Find(x, z);
+    return static_cast<std::uint32_t>(z - _gridZ) * _gridWidth + static_cast<std::uint32_t>(x - _gridX);
+}
+
+inline std::uint32_t& SoftContactSolver::CellAt(std::uint32_t where)
+{
+    return _dense ? _grid[where] : _table[where].cell;
 }
 
 void SoftContactSolver::BuildGrid()
 {
+    const std::size_t n = _bodies.size();
     float largest = 0.0f;
     for (const Body& b : _bodies) largest = std::max(largest, b.radius);
     // Cells as wide as the reach of the largest body: every near pair sits in the same or in
     // adjacent cells.
     _inverseCell = 1.0f / (2.0f * largest * (1.0f + REACH));
 
-    std::size_t size = 16;
-    while (size < 2 * _bodies.size()) size *= 2;
-    if (_table.size() != size) _table.assign(size, Cell{});
-    for (std::uint32_t s : _occupied) _table[s].count = 0;
-    _occupied.clear();
-    _cellOf.resize(_bodies.size());
-    _order.resize(_bodies.size());
-    _probes.resize(_bodies.size());
-    _near.resize(_bodies.size() + 4);
-    _nearX.resize(_bodies.size() + 4);
-    _nearZ.resize(_bodies.size() + 4);
-    _nearRadius.resize(_bodies.size() + 4);
+    for (const Cell& c : _cells) CellAt(c.where) = NO_CELL;
+    _cells.clear();
+    _cellOf.resize(n);
+    _order.resize(n);
+    _probes.resize(n);
+    _near.resize(n + 4);
+    _nearX.resize(n + 4);
+    _nearZ.resize(n + 4);
+    _nearRadius.resize(n + 4);
 
-    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+    std::int32_t minX = std::numeric_limits<std::int32_t>::max(), maxX = std::numeric_limits<std::int32_t>::min();
+    std::int32_t minZ = minX, maxZ = maxX;
+    _cellKeys.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
         const std::int32_t x = CellIndex(_bodies[i].center.x * _inverseCell);
         const std::int32_t z = CellIndex(_bodies[i].center.z * _inverseCell);
-        const std::uint32_t s = Find(x, z);
-        Cell& c = _table[s];
-        if (c.count == 0) {
-            c.x = x;
-            c.z = z;
-            _occupied.push_back(s);
+        _cellKeys[i] = {x, z};
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minZ = std::min(minZ, z);
+        maxZ = std::max(maxZ, z);
+    }
+    // A crowd on a road fills most of its bounds: a dense grid with a margin for the
+    // neighbours, cleared cell by cell after use. Bodies far apart share a hashed table.
+    const std::int64_t width = static_cast<std::int64_t>(maxX) - minX + 3, height = static_cast<std::int64_t>(maxZ) - minZ + 3;
+    _dense = width * height <= 4 * static_cast<std::int64_t>(n) + 64;
+    if (_dense) {
+        _gridX = minX - 1;
+        _gridZ = minZ - 1;
+        _gridWidth = static_cast<std::uint32_t>(width);
+        if (_grid.size() < static_cast<std::size_t>(width * height)) _grid.resize(static_cast<std::size_t>(width * height), NO_CELL);
+    } else {
+        std::size_t size = 16;
+        while (size < 2 * n) size *= 2;
+        if (_table.size() != size) _table.assign(size, Slotted{});
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto [x, z] = _cellKeys[i];
+        const std::uint32_t where = Where(x, z);
+        std::uint32_t& id = CellAt(where);
+        if (id == NO_CELL) {
+            id = static_cast<std::uint32_t>(_cells.size());
+            if (!_dense) {
+                _table[where].x = x;
+                _table[where].z = z;
+            }
+            _cells.push_back({x, z, 0, 0, where});
         }
-        ++c.count;
-        _cellOf[i] = static_cast<std::int32_t>(s);
+        ++_cells[id].count;
+        _cellOf[i] = id;
     }
     std::uint32_t next = 0;
-    for (std::uint32_t s : _occupied) {
-        _table[s].first = next;
-        next += _table[s].count;
-        _table[s].count = 0;  // refilled below
+    for (Cell& c : _cells) {
+        c.first = next;
+        next += c.count;
+        c.count = 0;  // refilled below
     }
-    for (std::size_t i = 0; i < _bodies.size(); ++i) {
-        Cell& c = _table[static_cast<std::size_t>(_cellOf[i])];
+    for (std::size_t i = 0; i < n; ++i) {
+        Cell& c = _cells[_cellOf[i]];
         const std::uint32_t at = c.first + c.count++;
         const Body& b = _bodies[i];
         _order[at] = static_cast<std::uint32_t>(i);
@@ -113,30 +151,16 @@ void SoftContactSolver::BuildGrid()
     }
 }
 
-void SoftContactSolver::FindPairs()
+// The cell at (x, z), nullptr where there is none.
+inline const SoftContactSolver::Cell* SoftContactSolver::Neighbour(std::int32_t x, std::int32_t z) const
 {
-    // Each cell meets itself and the four neighbours ahead of it, so each pair of cells
-    // is visited once. Their bodies are copied into one run, the cell's own first: a body
-    // meets those after it in the run.
-    static constexpr std::int32_t AHEAD[4][2] = {{1, -1}, {1, 0}, {1, 1}, {0, 1}};
-    for (std::uint32_t s : _occupied) {
-        const Cell& cell = _table[s];
-        std::uint32_t n = 0;
-        const auto take = [&](const Cell& c) {
-            for (std::uint32_t i = c.first; i < c.first + c.count; ++i, ++n) {
-                _nearX[n] = _probes[i].x;
-                _nearZ[n] = _probes[i].z;
-                _nearRadius[n] = _probes[i].radius;
-                _near[n] = i;
-            }
-        };
-        take(cell);
-        for (const auto& d : AHEAD) {
-            const Cell& c = _table[Find(cell.x + d[0], cell.z + d[1])];
-            if (c.count != 0) take(c);
-        }
-        for (std::uint32_t k = 0; k < cell.count; ++k) TestNear(k, n);
+    std::uint32_t id;
+    if (_dense) {
+        id = _grid[Where(x, z)];
+    } else {
+        id = _table[Find(x, z)].cell;
     }
+    return id == NO_CELL ? nullptr : &_cells[id];
 }
 
 namespace {
@@ -166,7 +190,7 @@ std::uint32_t Within(const float* x, const float* z, const float* r, std::uint32
 // are out of reach). A pair keeps the offset from the first to the second body in its
 // direction, their distance in its gap and the sum of their radii in its impulse until
 // Load makes the real fields of them.
-void SoftContactSolver::TestNear(std::uint32_t k, std::uint32_t n)
+inline void SoftContactSolver::TestNear(std::uint32_t k, std::uint32_t n)
 {
     const Probe& pa = _probes[_near[k]];
     const std::uint32_t a = _order[_near[k]];
@@ -184,6 +208,39 @@ void SoftContactSolver::TestNear(std::uint32_t k, std::uint32_t n)
             _pairs.push_back({a, _order[at], dx, dz, std::sqrt(dx * dx + dz * dz), pa.radius + pb.radius});
         }
     }
+}
+
+void SoftContactSolver::FindPairs()
+{
+    // Each cell meets itself and the four neighbours ahead of it, so each pair of cells
+    // is visited once. Their bodies are copied into one run, the cell's own first: a body
+    // meets those after it in the run.
+    static constexpr std::int32_t AHEAD[4][2] = {{1, -1}, {1, 0}, {1, 1}, {0, 1}};
+    for (const Cell& cell : _cells) {
+        std::uint32_t n = 0;
+        const auto take = [&](const Cell& c) {
+            for (std::uint32_t i = c.first; i < c.first + c.count; ++i, ++n) {
+                _nearX[n] = _probes[i].x;
+                _nearZ[n] = _probes[i].z;
+                _nearRadius[n] = _probes[i].radius;
+                _near[n] = i;
+            }
+        };
+        take(cell);
+        for (const auto& d : AHEAD) {
+            if (const Cell* c = Neighbour(cell.x + d[0], cell.z + d[1])) take(*c);
+        }
+        for (std::uint32_t k = 0; k < cell.count; ++k) TestNear(k, n);
+    }
+}
+
+inline std::uint32_t SoftContactSolver::Root(std::uint32_t body)
+{
+    while (_parent[body] != body) {
+        _parent[body] = _parent[_parent[body]];
+        body = _parent[body];
+    }
+    return body;
 }
 
 void SoftContactSolver::OrderPairs()
@@ -240,15 +297,6 @@ void SoftContactSolver::OrderPairs()
     _sortedPairs.resize(_pairs.size());
     for (const Pair& p : _pairs) _sortedPairs[_bucket[p.inner]++] = p;
     _pairs.swap(_sortedPairs);
-}
-
-std::uint32_t SoftContactSolver::Root(std::uint32_t body)
-{
-    while (_parent[body] != body) {
-        _parent[body] = _parent[_parent[body]];
-        body = _parent[body];
-    }
-    return body;
 }
 
 // By key, then body: the ranks come in body order and a stable radix sort on the key's bits

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/math/MathTypes.h"
@@ -52,9 +53,15 @@ public:
     std::size_t PairCount() const { return _pairs.size(); }
 
 private:
+    static constexpr std::uint32_t NO_CELL = 0xFFFFFFFFu;
     struct Cell {
+        std::int32_t x, z;
+        std::uint32_t first, count;  // its bodies in the cell order
+        std::uint32_t where;         // its place in the dense grid or its slot in the table
+    };
+    struct Slotted {
         std::int32_t x = 0, z = 0;
-        std::uint32_t first = 0, count = 0;  // count 0: an empty slot of the table
+        std::uint32_t cell = NO_CELL;  // NO_CELL: an empty slot
     };
     // What the pair search reads of a body, packed in the order of the cells.
     struct Probe {
@@ -87,6 +94,9 @@ private:
     void BuildGrid();
     std::uint32_t Slot(std::int32_t x, std::int32_t z) const;
     std::uint32_t Find(std::int32_t x, std::int32_t z) const;
+    std::uint32_t Where(std::int32_t x, std::int32_t z) const;
+    std::uint32_t& CellAt(std::uint32_t where);
+    const Cell* Neighbour(std::int32_t x, std::int32_t z) const;
     void FindPairs();
     void TestNear(std::uint32_t k, std::uint32_t n);
     void OrderPairs();
@@ -107,11 +117,16 @@ private:
     std::uint32_t Seed(const P& p) const { return _ranks[p.inner].body * 31u + _ranks[p.outer].body; }
 
     std::vector<Body> _bodies;
-    std::vector<std::int32_t> _cellOf;    // per body: its cell's slot in _table
+    std::vector<std::pair<std::int32_t, std::int32_t>> _cellKeys;  // per body: its cell's x and z
+    std::vector<std::uint32_t> _cellOf;   // per body: its cell
     std::vector<std::uint32_t> _order;    // body indices grouped by cell
     std::vector<Probe> _probes;           // parallel to _order
-    std::vector<Cell> _table;             // open-addressed on (x, z), power-of-two size
-    std::vector<std::uint32_t> _occupied; // slots in use, in order of first use
+    std::vector<Cell> _cells;             // in use, in order of first use
+    bool _dense = false;                  // cells are found in _grid, else in _table
+    std::vector<std::uint32_t> _grid;     // the bodies' bounds with a margin, row by row along z
+    std::int32_t _gridX = 0, _gridZ = 0;
+    std::uint32_t _gridWidth = 0;
+    std::vector<Slotted> _table;          // open-addressed on (x, z), power-of-two size
     // The bodies of a cell and of its neighbours ahead (where they are in the cell order), with
     // their x, z and radius side by side for a test of four at once; room for four past the end.
     std::vector<std::uint32_t> _near;
