@@ -250,23 +250,26 @@ void SoftContactSolver::OrderPairs()
     const std::size_t n = _bodies.size();
     _parent.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) _parent[i] = i;
-    for (const Pair& p : _pairs) {
-        const std::uint32_t ra = Root(p.inner), rb = Root(p.outer);
-        if (ra != rb) _parent[std::max(ra, rb)] = std::min(ra, rb);
-    }
-    for (std::uint32_t i = 0; i < n; ++i) _parent[i] = _parent[_parent[i]];
-    _clusterSum.assign(n, Vector3(0.0f));
     _rankOf.assign(n, NO_RANK);
-    // Centres are summed in the order the pairs name the bodies first.
+    _seen.clear();
     for (const Pair& p : _pairs) {
         for (std::uint32_t b : {p.inner, p.outer}) {
             if (_rankOf[b] != NO_RANK) continue;
             _rankOf[b] = 0;
-            Vector3& sum = _clusterSum[_parent[b]];
-            sum.x += _bodies[b].center.x;
-            sum.z += _bodies[b].center.z;
-            sum.y += 1.0f;
+            _seen.push_back(b);
         }
+        const std::uint32_t ra = Root(p.inner), rb = Root(p.outer);
+        if (ra != rb) _parent[std::max(ra, rb)] = std::min(ra, rb);
+    }
+    for (std::uint32_t i = 0; i < n; ++i) _parent[i] = _parent[_parent[i]];
+    // Centres are summed in the order the pairs name the bodies first.
+    _clusterSum.resize(n);
+    for (std::uint32_t b : _seen) _clusterSum[_parent[b]] = Vector3(0.0f);
+    for (std::uint32_t b : _seen) {
+        Vector3& sum = _clusterSum[_parent[b]];
+        sum.x += _bodies[b].center.x;
+        sum.z += _bodies[b].center.z;
+        sum.y += 1.0f;
     }
     _ranks.clear();
     for (std::uint32_t b = 0; b < n; ++b) {
@@ -281,33 +284,34 @@ void SoftContactSolver::OrderPairs()
     // Pairs by the rank of their inner body (a counting sort), inner bodies first; from here
     // on a pair names its bodies by rank.
     _bucket.assign(_ranks.size() + 1, 0);
-    for (Pair& p : _pairs) {
-        p.inner = _rankOf[p.inner];
-        p.outer = _rankOf[p.outer];
-        if (p.outer < p.inner) {
-            std::swap(p.inner, p.outer);
-            // The offset the other way round, as the subtraction the other way gives it
-            // (+0 where they share a coordinate).
-            p.nx = 0.0f - p.nx;
-            p.nz = 0.0f - p.nz;
-        }
-        ++_bucket[p.inner + 1];
-    }
+    for (const Pair& p : _pairs) ++_bucket[std::min(_rankOf[p.inner], _rankOf[p.outer]) + 1];
     for (std::size_t i = 1; i < _bucket.size(); ++i) _bucket[i] += _bucket[i - 1];
     _sortedPairs.resize(_pairs.size());
-    for (const Pair& p : _pairs) _sortedPairs[_bucket[p.inner]++] = p;
+    for (const Pair& p : _pairs) {
+        Pair q = p;
+        q.inner = _rankOf[p.inner];
+        q.outer = _rankOf[p.outer];
+        if (q.outer < q.inner) {
+            std::swap(q.inner, q.outer);
+            // The offset the other way round, as the subtraction the other way gives it
+            // (+0 where they share a coordinate).
+            q.nx = 0.0f - q.nx;
+            q.nz = 0.0f - q.nz;
+        }
+        _sortedPairs[_bucket[q.inner]++] = q;
+    }
     _pairs.swap(_sortedPairs);
 }
 
 // By key, then body: the ranks come in body order and a stable radix sort on the key's bits
 // (squared distances, >= 0, so their bits order as the floats do) keeps that order among
-// equal keys. Three passes of 11 bits, no comparisons.
+// equal keys. Four passes of a byte, no comparisons.
 void SoftContactSolver::SortRanks()
 {
     const std::size_t n = _ranks.size();
     _sortKeys.resize(n);
     _sortScratch.resize(n);
-    constexpr int DIGITS = 3, BITS = 11, RADIX = 1 << BITS;
+    constexpr int DIGITS = 4, BITS = 8, RADIX = 1 << BITS;
     std::uint32_t count[DIGITS][RADIX + 1] = {};
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t bits;

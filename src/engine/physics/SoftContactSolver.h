@@ -135,6 +135,7 @@ private:
     std::vector<Pair> _sortedPairs;
     std::vector<Link> _close;             // pairs overlapping or nearly, for the position passes
     std::vector<std::uint32_t> _parent;   // union-find over bodies: clusters in contact
+    std::vector<std::uint32_t> _seen;     // paired bodies in the order the pairs name them first
     std::vector<Vector3> _clusterSum;     // per cluster root: sum of centres (x, z), count (y)
     std::vector<Rank> _ranks;
     std::vector<std::uint32_t> _rankOf;
