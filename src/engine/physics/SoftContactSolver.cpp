@@ -25,15 +25,17 @@ std::int32_t CellIndex(float v) { return static_cast<std::int32_t>(std::floor(st
 
 void SoftContactSolver::Solve(float dt)
 {
-    _pairs.clear();
+    _links.clear();
     if (_bodies.size() < 2 || !(dt > 0.0f)) return;
+    float largest = 0.0f;
     for (Body& b : _bodies) {
         b.radius = std::max(b.radius, MIN_RADIUS);
         b.moved = b.changed = false;
+        largest = std::max(largest, b.radius);
     }
-    BuildGrid();
+    BuildGrid(largest);
     FindPairs();
-    if (_pairs.empty()) return;
+    if (_links.empty()) return;
     OrderPairs();
     Load(dt);
     // Each pass type: mass-weighted passes first, alternating direction so that no side of a
@@ -76,11 +78,9 @@ inline std::uint32_t& SoftContactSolver::CellAt(std::uint32_t where)
     return _dense ? _grid[where] : _table[where].cell;
 }
 
-void SoftContactSolver::BuildGrid()
+void SoftContactSolver::BuildGrid(float largest)
 {
     const std::size_t n = _bodies.size();
-    float largest = 0.0f;
-    for (const Body& b : _bodies) largest = std::max(largest, b.radius);
     // Cells as wide as the reach of the largest body: every near pair sits in the same or in
     // adjacent cells.
     _inverseCell = 1.0f / (2.0f * largest * (1.0f + REACH));
@@ -187,9 +187,7 @@ std::uint32_t Within(const float* x, const float* z, const float* r, std::uint32
 }  // namespace
 
 // Pairs of the k-th body of the run with those after it, four candidates at a time (most
-// are out of reach). A pair keeps the offset from the first to the second body in its
-// direction, their distance in its gap and the sum of their radii in its impulse until
-// Load makes the real fields of them.
+// are out of reach).
 inline void SoftContactSolver::TestNear(std::uint32_t k, std::uint32_t n)
 {
     const Probe& pa = _probes[_near[k]];
@@ -204,8 +202,7 @@ inline void SoftContactSolver::TestNear(std::uint32_t k, std::uint32_t n)
             if (std::fabs(pa.y - pb.y) >= pa.halfHeight + pb.halfHeight) continue;
             if ((pa.softMask & pb.group) == 0 || (pb.softMask & pa.group) == 0) continue;
             if (pa.inverseMass + pb.inverseMass <= 0.0f) continue;
-            const float dx = pb.x - pa.x, dz = pb.z - pa.z;
-            _pairs.push_back({a, _order[at], dx, dz, std::sqrt(dx * dx + dz * dz), pa.radius + pb.radius});
+            _links.push_back({a, _order[at]});
         }
     }
 }
@@ -252,7 +249,7 @@ void SoftContactSolver::OrderPairs()
     for (std::uint32_t i = 0; i < n; ++i) _parent[i] = i;
     _rankOf.assign(n, NO_RANK);
     _seen.clear();
-    for (const Pair& p : _pairs) {
+    for (const Link& p : _links) {
         for (std::uint32_t b : {p.inner, p.outer}) {
             if (_rankOf[b] != NO_RANK) continue;
             _rankOf[b] = 0;
@@ -284,23 +281,14 @@ void SoftContactSolver::OrderPairs()
     // Pairs by the rank of their inner body (a counting sort), inner bodies first; from here
     // on a pair names its bodies by rank.
     _bucket.assign(_ranks.size() + 1, 0);
-    for (const Pair& p : _pairs) ++_bucket[std::min(_rankOf[p.inner], _rankOf[p.outer]) + 1];
+    for (const Link& p : _links) ++_bucket[std::min(_rankOf[p.inner], _rankOf[p.outer]) + 1];
     for (std::size_t i = 1; i < _bucket.size(); ++i) _bucket[i] += _bucket[i - 1];
-    _sortedPairs.resize(_pairs.size());
-    for (const Pair& p : _pairs) {
-        Pair q = p;
-        q.inner = _rankOf[p.inner];
-        q.outer = _rankOf[p.outer];
-        if (q.outer < q.inner) {
-            std::swap(q.inner, q.outer);
-            // The offset the other way round, as the subtraction the other way gives it
-            // (+0 where they share a coordinate).
-            q.nx = 0.0f - q.nx;
-            q.nz = 0.0f - q.nz;
-        }
-        _sortedPairs[_bucket[q.inner]++] = q;
+    _sortedLinks.resize(_links.size());
+    for (const Link& p : _links) {
+        const std::uint32_t a = _rankOf[p.inner], b = _rankOf[p.outer];
+        _sortedLinks[_bucket[std::min(a, b)]++] = {std::min(a, b), std::max(a, b)};
     }
-    _pairs.swap(_sortedPairs);
+    _links.swap(_sortedLinks);
 }
 
 // By key, then body: the ranks come in body order and a stable radix sort on the key's bits
@@ -382,19 +370,31 @@ void SoftContactSolver::Load(float dt)
     _changed.assign(n, 0);
     // A velocity change may not take x out of the lane during the step.
     const float stepDt = 1.0f / (1.0f / dt);
-    for (std::size_t r = 0; r < n; ++r) {
-        const Body& b = _bodies[_ranks[r].body];
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        const std::uint32_t r = _rankOf[i];
+        if (r == NO_RANK) continue;
+        const Body& b = _bodies[i];
         _moving[r] = {b.velocity.x, b.velocity.z, b.inverseMass, (b.laneMin - b.center.x) / stepDt,
                       (b.laneMax - b.center.x) / stepDt};
         _placed[r] = {b.center.x, b.center.z, b.radius, b.inverseMass, b.laneMin, b.laneMax};
     }
     _unitMass = std::all_of(_placed.begin(), _placed.end(), [](const Placed& b) { return b.inverseMass == 1.0f; });
     _close.clear();
-    for (Pair& p : _pairs) {
-        const float contact = p.impulse;
-        p.gap = std::max(0.0f, Direction(p.gap, [&] { return Seed(p); }, p.nx, p.nz) - contact);
+    _pairs.resize(_links.size());
+    for (std::size_t i = 0; i < _links.size(); ++i) {
+        const Link& l = _links[i];
+        const Placed& a = _placed[l.inner];
+        const Placed& b = _placed[l.outer];
+        Pair& p = _pairs[i];
+        p.inner = l.inner;
+        p.outer = l.outer;
+        p.nx = b.x - a.x;
+        p.nz = b.z - a.z;
+        const float contact = a.radius + b.radius;
+        const float dist = Direction(std::sqrt(p.nx * p.nx + p.nz * p.nz), [&] { return Seed(l); }, p.nx, p.nz);
+        p.gap = std::max(0.0f, dist - contact);
         p.impulse = 0.0f;
-        if (p.gap < CLOSE * contact) _close.push_back({p.inner, p.outer});
+        if (p.gap < CLOSE * contact) _close.push_back(l);
     }
 }
 
@@ -488,8 +488,10 @@ void SoftContactSolver::LimitVelocities(bool forward)
 
 void SoftContactSolver::Store()
 {
-    for (std::size_t r = 0; r < _ranks.size(); ++r) {
-        Body& b = _bodies[_ranks[r].body];
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        const std::uint32_t r = _rankOf[i];
+        if (r == NO_RANK) continue;
+        Body& b = _bodies[i];
         b.center.x = _placed[r].x;
         b.center.z = _placed[r].z;
         b.velocity.x = _moving[r].vx;

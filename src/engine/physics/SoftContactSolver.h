@@ -50,7 +50,7 @@ public:
     /// Separates the soft pairs and limits their closing speed for a step of dt seconds.
     void Solve(float dt);
     /// Near pairs found by the last Solve.
-    std::size_t PairCount() const { return _pairs.size(); }
+    std::size_t PairCount() const { return _links.size(); }
 
 private:
     static constexpr std::uint32_t NO_CELL = 0xFFFFFFFFu;
@@ -70,7 +70,7 @@ private:
     };
     struct Pair {
         std::uint32_t inner, outer;  // inner: the one nearer its cluster's middle
-        float nx = 0.0f, nz = 0.0f;  // from inner toward outer; both 0 until a shared spot has its direction
+        float nx = 0.0f, nz = 0.0f;  // from inner toward outer
         float gap = 0.0f;            // distance beyond contact, >= 0
         float impulse = 0.0f;        // accumulated over the velocity passes
     };
@@ -91,7 +91,7 @@ private:
         float x, z, radius, inverseMass, laneMin, laneMax;
     };
 
-    void BuildGrid();
+    void BuildGrid(float largest);
     std::uint32_t Slot(std::int32_t x, std::int32_t z) const;
     std::uint32_t Find(std::int32_t x, std::int32_t z) const;
     std::uint32_t Where(std::int32_t x, std::int32_t z) const;
@@ -131,8 +131,9 @@ private:
     // their x, z and radius side by side for a test of four at once; room for four past the end.
     std::vector<std::uint32_t> _near;
     std::vector<float> _nearX, _nearZ, _nearRadius;
-    std::vector<Pair> _pairs;             // by body index until ordered, then by rank
-    std::vector<Pair> _sortedPairs;
+    std::vector<Link> _links;             // pairs found, by body index until ordered, then by rank
+    std::vector<Link> _sortedLinks;
+    std::vector<Pair> _pairs;             // parallel to the ordered links
     std::vector<Link> _close;             // pairs overlapping or nearly, for the position passes
     std::vector<std::uint32_t> _parent;   // union-find over bodies: clusters in contact
     std::vector<std::uint32_t> _seen;     // paired bodies in the order the pairs name them first
