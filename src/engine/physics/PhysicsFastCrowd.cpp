@@ -224,8 +224,8 @@ bool PhysicsWorld::ScanCrowdNear(const BodyRecord& r, const btVector3& lo, const
     return clear;
 }
 
-// Before the Bullet step, with the poses it will start from: which members it moves, and
-// the trigger pairs of those it does not.
+// Before the Bullet step, with the poses it will start from: which members it moves; those
+// it does not get their trigger pairs and are moved here.
 void PhysicsWorld::ChooseCrowdPaths(float dt)
 {
     _crowdPairs.clear();
@@ -242,8 +242,7 @@ void PhysicsWorld::ChooseCrowdPaths(float dt)
             continue;
         }
         btRigidBody& b = *r->body;
-        btVector3& lo = r->crowdLo;
-        btVector3& hi = r->crowdHi;
+        btVector3 lo, hi;
         BoxOf(b, lo, hi);
         const float travel = b.getLinearVelocity().length() * dt;
         const bool clear = ScanCrowdNear(*r, lo, hi, travel + (r->fast ? NEAR_MARGIN : CLEAR_MARGIN));
@@ -262,67 +261,64 @@ void PhysicsWorld::ChooseCrowdPaths(float dt)
             _bt->world.contactPairTest(r->body.get(), it->object, touch);
             if (touch.touching) _crowdPairs.push_back(PairOf(*r->solids.front(), *it->collider, nullptr, true));
         }
+        // Nothing the Bullet step does reaches a member outside its world, and nothing later in
+        // this loop reads one: it is moved now, from the box just found, while its record is at hand.
+        StepCrowd(*r, lo, hi, dt);
     }
 }
 
-// After the Bullet step: the fast members integrated as Bullet would (forces, gravity, the
-// ground's normal and friction impulses, sleep), landing on the highest ground under them.
-void PhysicsWorld::StepCrowd(float dt)
+// A fast member with box (lo, hi) integrated as Bullet would (forces, gravity, the ground's
+// normal and friction impulses, sleep), landing on the highest ground under it.
+void PhysicsWorld::StepCrowd(BodyRecord& r, const btVector3& lo, const btVector3& hi, float dt)
 {
-    if (!_crowdStatics) return;
-    for (BodyRecord* r : _bodies) {
-        if (!r->fast) continue;
-        btRigidBody& b = *r->body;
-        // An island wanting sleep for a step falls asleep (a member is an island of its own).
-        if (b.getActivationState() == WANTS_DEACTIVATION) b.setActivationState(ISLAND_SLEEPING);
-        if (b.isActive()) {
-            btVector3 v = b.getLinearVelocity() +
-                          (b.getTotalForce() * b.getInvMass() + b.getGravity() * b.getLinearFactor()) * dt;
-            const btVector3& lo = r->crowdLo;
-            const btVector3& hi = r->crowdHi;
-            btVector3 move = v * dt;
-            const btVector3 nlo = lo + move;
-            float top = -std::numeric_limits<float>::infinity();
-            float friction = 0.0f;
-            _crowdStatics->Query(lo, hi, [&](const CrowdItem& it) {
-                if (it.kind != CrowdItem::Kind::Ground || !Meets(*r, it)) return;
-                // The highest top under its feet that they are not below: as Bullet finds its
-                // contacts, where the step starts.
-                const float t = it.hi.y();
-                if (t <= top || t > lo.y() + STEP_UP || !OverGround(it, lo, hi)) return;
-                top = t;
-                friction = it.friction;
-            });
-            if (nlo.y() <= top) {
-                const float normal = std::max(0.0f, -v.y());  // the ground's impulse per unit mass
-                if (v.y() < 0.0f) v.setY(0.0f);
-                const float mu = b.getFriction() * friction;
-                const float run = std::sqrt(v.x() * v.x() + v.z() * v.z());
-                if (run > 0.0f) {
-                    const float kept = std::max(0.0f, run - mu * normal) / run;
-                    v.setX(v.x() * kept);
-                    v.setZ(v.z() * kept);
-                }
-                move = btVector3(v.x() * dt, move.y() + (top - nlo.y()), v.z() * dt);
+    btRigidBody& b = *r.body;
+    // An island wanting sleep for a step falls asleep (a member is an island of its own).
+    if (b.getActivationState() == WANTS_DEACTIVATION) b.setActivationState(ISLAND_SLEEPING);
+    if (b.isActive()) {
+        btVector3 v = b.getLinearVelocity() +
+                      (b.getTotalForce() * b.getInvMass() + b.getGravity() * b.getLinearFactor()) * dt;
+        btVector3 move = v * dt;
+        const btVector3 nlo = lo + move;
+        float top = -std::numeric_limits<float>::infinity();
+        float friction = 0.0f;
+        _crowdStatics->Query(lo, hi, [&](const CrowdItem& it) {
+            if (it.kind != CrowdItem::Kind::Ground || !Meets(r, it)) return;
+            // The highest top under its feet that they are not below: as Bullet finds its
+            // contacts, where the step starts.
+            const float t = it.hi.y();
+            if (t <= top || t > lo.y() + STEP_UP || !OverGround(it, lo, hi)) return;
+            top = t;
+            friction = it.friction;
+        });
+        if (nlo.y() <= top) {
+            const float normal = std::max(0.0f, -v.y());  // the ground's impulse per unit mass
+            if (v.y() < 0.0f) v.setY(0.0f);
+            const float mu = b.getFriction() * friction;
+            const float run = std::sqrt(v.x() * v.x() + v.z() * v.z());
+            if (run > 0.0f) {
+                const float kept = std::max(0.0f, run - mu * normal) / run;
+                v.setX(v.x() * kept);
+                v.setZ(v.z() * kept);
             }
-            btTransform pose = b.getWorldTransform();
-            pose.setOrigin(pose.getOrigin() + move);
-            b.setWorldTransform(pose);
-            b.setInterpolationWorldTransform(pose);
-            b.setLinearVelocity(v);
+            move = btVector3(v.x() * dt, move.y() + (top - nlo.y()), v.z() * dt);
         }
-        b.clearForces();
-        // Bullet's deactivation, for a body alone in its island.
-        b.updateDeactivation(dt);
-        if (b.wantsSleeping()) {
-            if (b.getActivationState() == ACTIVE_TAG) b.setActivationState(WANTS_DEACTIVATION);
-            if (b.getActivationState() == ISLAND_SLEEPING) {
-                b.setAngularVelocity(btVector3(0, 0, 0));
-                b.setLinearVelocity(btVector3(0, 0, 0));
-            }
-        } else if (b.getActivationState() != DISABLE_DEACTIVATION) {
-            b.setActivationState(ACTIVE_TAG);
+        btTransform pose = b.getWorldTransform();
+        pose.setOrigin(pose.getOrigin() + move);
+        b.setWorldTransform(pose);
+        b.setInterpolationWorldTransform(pose);
+        b.setLinearVelocity(v);
+    }
+    b.clearForces();
+    // Bullet's deactivation, for a body alone in its island.
+    b.updateDeactivation(dt);
+    if (b.wantsSleeping()) {
+        if (b.getActivationState() == ACTIVE_TAG) b.setActivationState(WANTS_DEACTIVATION);
+        if (b.getActivationState() == ISLAND_SLEEPING) {
+            b.setAngularVelocity(btVector3(0, 0, 0));
+            b.setLinearVelocity(btVector3(0, 0, 0));
         }
+    } else if (b.getActivationState() != DISABLE_DEACTIVATION) {
+        b.setActivationState(ACTIVE_TAG);
     }
 }
 

@@ -155,7 +155,6 @@ void PhysicsWorld::Step(float dt)
     PreStep(dt);
     ChooseCrowdPaths(dt);
     _bt->world.stepSimulation(dt, 0, dt);
-    StepCrowd(dt);
     _aabbsStale = true;
     PostStep();
     CollectPairs();

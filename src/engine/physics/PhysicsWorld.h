@@ -75,9 +75,6 @@ struct BodyRecord {
     bool fast = false;
     bool pinned = false;              // jointed: stays in the Bullet world
     int clearSteps = 0;               // steps in Bullet with nothing near but ground and crowd
-    // Its box as the crowd paths were chosen: nothing moves a fast body between that and the
-    // crowd step, which reuses it.
-    btVector3 crowdLo{0, 0, 0}, crowdHi{0, 0, 0};
     std::uint32_t group = 0;          // its filter, kept while it is out of the Bullet world
     std::uint32_t mask = 0;
     bool shapeDirty = false;
@@ -277,7 +274,7 @@ private:
     // Crowd fast path (PhysicsFastCrowd.cpp)
     bool FastEligible(const BodyRecord& body) const;
     void ChooseCrowdPaths(float dt);
-    void StepCrowd(float dt);
+    void StepCrowd(BodyRecord& r, const btVector3& lo, const btVector3& hi, float dt);
     void EnterBullet(BodyRecord& body);
     void LeaveBullet(BodyRecord& body);
     /// The statics' grid, rebuilt first when a standalone object entered or left since.
