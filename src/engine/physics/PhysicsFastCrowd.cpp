@@ -229,12 +229,19 @@ bool PhysicsWorld::ScanCrowdNear(const BodyRecord& r, const btVector3& lo, const
 void PhysicsWorld::ChooseCrowdPaths(float dt)
 {
     _crowdPairs.clear();
-    bool any = false;
-    for (const BodyRecord* r : _bodies) any |= r->fast || (r->added && FastEligible(*r));
-    if (!any) return;
+    // Contacts report the velocity the bodies met with: as the separation left it, before
+    // the Bullet step or the crowd step resolve them. Taken here, in the pass over the bodies.
+    auto keepStepVelocity = [](BodyRecord& r) { r.stepVelocity = FromBt(r.body->getLinearVelocity()); };
+    const bool any = std::any_of(_bodies.begin(), _bodies.end(),
+                                 [&](const BodyRecord* r) { return r->fast || (r->added && FastEligible(*r)); });
+    if (!any) {
+        for (BodyRecord* r : _bodies) keepStepVelocity(*r);
+        return;
+    }
     CrowdStatics();
     BuildCrowdMovers();
     for (BodyRecord* r : _bodies) {
+        keepStepVelocity(*r);
         if (!r->fast && !r->added) continue;
         if (!FastEligible(*r)) {
             if (r->fast) EnterBullet(*r);

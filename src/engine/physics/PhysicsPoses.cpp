@@ -47,8 +47,6 @@ void PhysicsWorld::PreStep(float dt)
     }
     ApplyDrag(dt);
     SeparateSoftBodies(dt);
-    // Contacts report the velocity the bodies met with, before the solver resolved them.
-    for (BodyRecord* r : _bodies) r->stepVelocity = FromBt(r->body->getLinearVelocity());
 }
 
 void PhysicsWorld::ApplyDrag(float dt)
