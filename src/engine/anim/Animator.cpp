@@ -420,16 +420,18 @@ void Animator::Evaluate(float deltaTime)
     Apply();
 }
 
-HumanoidPose Animator::PoseOf(const Slot& slot) const
+void Animator::PoseOf(const Slot& slot, HumanoidPose& out) const
 {
     const AnimatorState& s = _controller->States()[static_cast<std::size_t>(slot.state)];
-    if (s.motion == HumanoidMotion::None) return HumanoidPose::Rest();
+    if (s.motion == HumanoidMotion::None) {
+        out = HumanoidPose::Rest();
+        return;
+    }
     const float run = _blendRun >= 0 ? _values[static_cast<std::size_t>(_blendRun)] : 1.0f;
     const float dead = _blendDead >= 0 ? _values[static_cast<std::size_t>(_blendDead)] : 0.0f;
-    if (_shared != nullptr) return _shared->Get(s.motion, Phase(s, slot.time), run, dead);
-    return HumanoidPose::Compute(s.motion, Phase(s, slot.time), run, dead);
+    if (_shared != nullptr) out = _shared->Get(s.motion, Phase(s, slot.time), run, dead);
+    else HumanoidPose::Compute(s.motion, Phase(s, slot.time), run, dead, out, _stride);
 }
-
 
 void Animator::SampleBindings(const Slot& slot, std::vector<Sample>& out) const
 {
@@ -469,8 +471,18 @@ void Animator::Apply()
 
     if (_hasHumanoid && (_poseDue || !_posed)) {
         _posed = true;
-        const HumanoidPose from = _fromSnapshot ? _snapshotPose : PoseOf(_current);
-        _pose = _inTransition ? HumanoidPose::Blend(from, PoseOf(_next), w) : from;
+        if (!_inTransition) {
+            // Written in place: most of a crowd is not fading, and a pose is a few cache lines.
+            if (_fromSnapshot) _pose = _snapshotPose;
+            else PoseOf(_current, _pose);
+        } else {
+            HumanoidPose from;
+            if (_fromSnapshot) from = _snapshotPose;
+            else PoseOf(_current, from);
+            HumanoidPose to;
+            PoseOf(_next, to);
+            _pose = HumanoidPose::Blend(from, to, w);
+        }
     }
 
     ApplyFloats(_current, 1.0f);

@@ -169,7 +169,7 @@ private:
     void CheckTransitions();
     bool ConditionsHold(const AnimatorTransition& t) const;
     void Apply();
-    HumanoidPose PoseOf(const Slot& slot) const;
+    void PoseOf(const Slot& slot, HumanoidPose& out) const;
     void SampleBindings(const Slot& slot, std::vector<Sample>& out) const;
     void ApplyFloats(const Slot& slot, float weight);
 
@@ -196,6 +196,7 @@ private:
     bool _poseDue = true;            // cleared by the AnimatorSystem for a far animator's off frames
     std::uint8_t _detailPeriod = 0;  // frames between poses, kept by the AnimatorSystem (0: not yet measured)
     SharedPoses* _shared = nullptr;  // set by the AnimatorSystem for far animators
+    StrideTerms* _stride = nullptr;  // set by the AnimatorSystem: what consecutive poses share
     std::vector<Binding> _bindings;
     HumanoidPose _pose;
 

@@ -63,9 +63,11 @@ void AnimatorSystem::OnLateFrame(float deltaTime)
         // Far ones take turns by their place in the list, so each frame poses a share of them.
         a->_poseDue = (_frame + i) % period == 0;
         a->_shared = period == 4 ? &_shared : nullptr;
+        a->_stride = &_stride;
         a->Evaluate(deltaTime);
         a->_poseDue = true;
         a->_shared = nullptr;
+        a->_stride = nullptr;
     }
 }
 

@@ -35,6 +35,7 @@ public:
 private:
     std::vector<Animator*> _animators;
     SharedPoses _shared;
+    StrideTerms _stride;
     std::size_t _frame = 0;
     Ref<Transform> _viewer;
 };

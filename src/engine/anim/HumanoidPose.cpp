@@ -1,6 +1,8 @@
 #include "engine/anim/HumanoidPose.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
@@ -22,24 +24,50 @@ void Set(HumanoidPose& p, B bone, float x, float y = 0.0f, float z = 0.0f) { p[b
 
 float Fraction(float phase) { return phase - std::floor(phase); }
 
-HumanoidPose Run(float w, float blendRun)
+constexpr Quat::HalfTurn REST_TURN{1.0f, 0.0f};
+
+// Quat::Half(-degrees) from t = Quat::Half(degrees): sine is odd and cosine even, to the bit,
+// over the angles a stride reaches (every float half angle up to 2 radians was checked).
+Quat::HalfTurn Mirrored(const Quat::HalfTurn& t, float degrees)
 {
+    return std::isfinite(t.s) ? Quat::HalfTurn{t.c, -t.s} : Quat::Half(-degrees);
+}
+
+// Every bone but the hips is set.
+void Run(HumanoidPose& p, float w, float blendRun, StrideTerms& k)
+{
+    p[B::Hips] = Quaternion(1, 0, 0, 0);
     const float a = Mathf::Clamp(blendRun, 0.0f, 1.5f);
     const float s = std::sin(w);
-    HumanoidPose p;
+    if (!k.valid || k.blend != std::bit_cast<std::uint32_t>(a)) {
+        k.valid = true;
+        k.blend = std::bit_cast<std::uint32_t>(a);
+        k.torsoLean = Quat::Half(10.0f * a);
+        k.armOutL = Quat::Half(-8.0f * a);
+        k.head = Quat::Euler(-6.0f * a, 0.0f, 0.0f);
+        k.forearm = Quat::Euler(-(15.0f + 55.0f * std::min(a, 1.0f)), 0.0f, 0.0f);
+        k.knee = Quat::Euler(a * (10.0f + 60.0f * 0.0f), 0.0f, 0.0f);
+    }
     p.hipsOffset = Vector3(0.0f, a * (0.03f * std::fabs(s) - 0.02f), 0.0f);
-    Set(p, B::Torso, 10.0f * a, 8.0f * a * s);
-    Set(p, B::Head, -6.0f * a);
-    Set(p, B::UpperLegL, -45.0f * a * s);
-    Set(p, B::UpperLegR, 45.0f * a * s);
-    // The leg swinging back folds at the knee, as a runner's recovering leg does.
-    Set(p, B::LowerLegL, a * (10.0f + 60.0f * std::max(0.0f, -s)));
-    Set(p, B::LowerLegR, a * (10.0f + 60.0f * std::max(0.0f, s)));
-    Set(p, B::UpperArmL, 40.0f * a * s, 0.0f, -8.0f * a);
-    Set(p, B::UpperArmR, -40.0f * a * s, 0.0f, 8.0f * a);
-    Set(p, B::LowerArmL, -(15.0f + 55.0f * std::min(a, 1.0f)));
-    Set(p, B::LowerArmR, -(15.0f + 55.0f * std::min(a, 1.0f)));
-    return p;
+    p[B::Torso] = Quat::Euler(k.torsoLean, Quat::Half(8.0f * a * s), REST_TURN);
+    p[B::Head] = k.head;
+    // Left and right swing by opposite angles: -45 a s is -(45 a s) to the bit.
+    const float legSwing = 45.0f * a * s;
+    const Quat::HalfTurn legR = Quat::Half(legSwing);
+    p[B::UpperLegL] = Quat::Euler(Mirrored(legR, legSwing), REST_TURN, REST_TURN);
+    p[B::UpperLegR] = Quat::Euler(legR, REST_TURN, REST_TURN);
+    // The leg swinging back folds at the knee, as a runner's recovering leg does; the other
+    // one is unfolded (std::max gives its 0 then).
+    const float foldL = std::max(0.0f, -s);
+    const float foldR = std::max(0.0f, s);
+    p[B::LowerLegL] = foldL > 0.0f ? Quat::Euler(a * (10.0f + 60.0f * foldL), 0.0f, 0.0f) : k.knee;
+    p[B::LowerLegR] = foldR > 0.0f ? Quat::Euler(a * (10.0f + 60.0f * foldR), 0.0f, 0.0f) : k.knee;
+    const float armSwing = 40.0f * a * s;
+    const Quat::HalfTurn armL = Quat::Half(armSwing);
+    p[B::UpperArmL] = Quat::Euler(armL, REST_TURN, k.armOutL);
+    p[B::UpperArmR] = Quat::Euler(Mirrored(armL, armSwing), REST_TURN, Mirrored(k.armOutL, -8.0f * a));
+    p[B::LowerArmL] = k.forearm;
+    p[B::LowerArmR] = k.forearm;
 }
 
 HumanoidPose Idle(float w)
@@ -154,17 +182,29 @@ HumanoidPose Dead(float w, float blendDead)
 
 HumanoidPose HumanoidPose::Compute(HumanoidMotion motion, float phase, float blendRun, float blendDead)
 {
+    HumanoidPose pose;
+    Compute(motion, phase, blendRun, blendDead, pose);
+    return pose;
+}
+
+void HumanoidPose::Compute(HumanoidMotion motion, float phase, float blendRun, float blendDead, HumanoidPose& out,
+                           StrideTerms* terms)
+{
     const float w = TAU * Fraction(phase);
     switch (motion) {
-    case HumanoidMotion::None: return Rest();
-    case HumanoidMotion::Idle: return Idle(w);
-    case HumanoidMotion::Run: return Run(w, blendRun);
-    case HumanoidMotion::Fight: return Fight(phase);
-    case HumanoidMotion::IdleFight: return IdleFight(w);
-    case HumanoidMotion::Dance: return Dance(w);
-    case HumanoidMotion::Dead: return Dead(w, blendDead);
+    case HumanoidMotion::None: out = Rest(); return;
+    case HumanoidMotion::Idle: out = Idle(w); return;
+    case HumanoidMotion::Run: {
+        StrideTerms fresh;
+        Run(out, w, blendRun, terms != nullptr ? *terms : fresh);
+        return;
     }
-    return Rest();
+    case HumanoidMotion::Fight: out = Fight(phase); return;
+    case HumanoidMotion::IdleFight: out = IdleFight(w); return;
+    case HumanoidMotion::Dance: out = Dance(w); return;
+    case HumanoidMotion::Dead: out = Dead(w, blendDead); return;
+    }
+    out = Rest();
 }
 
 HumanoidPose HumanoidPose::Blend(const HumanoidPose& a, const HumanoidPose& b, float t)

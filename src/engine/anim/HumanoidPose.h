@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/math/MathTypes.h"
+#include "engine/math/Quat.h"
 
 namespace engine {
 
@@ -26,6 +28,19 @@ inline constexpr std::size_t HUMANOID_BONE_COUNT = 11;
 
 /// Named motions of the procedural character.
 enum class HumanoidMotion { None, Idle, Run, Fight, IdleFight, Dance, Dead };
+
+/// The turns of a running stride that depend on its blend alone, kept for the last blend
+/// seen. Most of a running crowd is at the capped blend, so characters posed one after
+/// another share them. Posing with or without these gives the same bits.
+struct StrideTerms {
+    bool valid = false;
+    std::uint32_t blend = 0;  // bits of the capped blend
+    Quat::HalfTurn torsoLean{};
+    Quat::HalfTurn armOutL{};  // the left upper arm's turn about z
+    Quaternion head{1, 0, 0, 0};
+    Quaternion forearm{1, 0, 0, 0};
+    Quaternion knee{1, 0, 0, 0};  // the leg swinging forward, unfolded
+};
 
 /// One pose of the procedural character: a local rotation per bone (relative to its parent,
 /// identity = the rest pose: standing, arms hanging) and the hips' offset from their rest
@@ -53,6 +68,10 @@ struct HumanoidPose {
     ///   resting one lies still.
     /// None gives the rest pose.
     static HumanoidPose Compute(HumanoidMotion motion, float phase, float blendRun, float blendDead);
+    /// The same written into out (a crowd poses thousands of characters a frame), with the
+    /// stride terms of the previous pose when given.
+    static void Compute(HumanoidMotion motion, float phase, float blendRun, float blendDead, HumanoidPose& out,
+                        StrideTerms* terms = nullptr);
 
     /// Per-bone spherical blend from a to b by t in [0, 1] (clamped); hips offset linearly.
     static HumanoidPose Blend(const HumanoidPose& a, const HumanoidPose& b, float t);

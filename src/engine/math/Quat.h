@@ -16,24 +16,43 @@ public:
     Quat() = delete;
 
     static Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
-    /// Rotation by z degrees about z, then x about x, then y about y: qY * qX * qZ.
-    /// Inline: posing a crowd turns thousands of bones a frame, most about x alone.
-    static Quaternion Euler(float x, float y, float z)
+    /// Cosine and sine of half a turn of degrees, as glm::angleAxis works them out (without
+    /// the calls for a zero half angle: cos(+-0) is 1 and sin(+-0) is +-0). A caller turning
+    /// by one angle many times works its half turn out once.
+    struct HalfTurn {
+        float c;
+        float s;
+    };
+    static HalfTurn Half(float degrees)
     {
-        const HalfTurn tx = Half(x);
-        const HalfTurn tz = Half(z);
-        // With y = +0, qy is (1, +0, +0, +0) and the product reduces to the terms below, to
-        // the bit, as long as they are finite and none is zero (a zero term would keep a sign
-        // the full product may not).
-        if (std::bit_cast<std::uint32_t>(y) == 0u && Nonzero(tx.c) && Nonzero(tx.s)) {
-            if (std::bit_cast<std::uint32_t>(z) == 0u) return Quaternion(tx.c, tx.s, 0.0f, 0.0f);
-            const float w = tx.c * tz.c;
-            const float i = tx.s * tz.c;
-            const float j = tx.s * tz.s;
-            const float k = tx.c * tz.s;
+        const float half = degrees * Mathf::DEG2RAD * 0.5f;
+        if (half == 0.0f) return {1.0f, half};
+        return {std::cos(half), std::sin(half)};
+    }
+    /// Rotation by z degrees about z, then x about x, then y about y: qY * qX * qZ.
+    static Quaternion Euler(float x, float y, float z) { return Euler(Half(x), Half(y), Half(z)); }
+    /// The same from the half turns of the three angles, to the bit. Inline: posing a crowd
+    /// turns thousands of bones a frame, most about one or two axes.
+    static Quaternion Euler(const HalfTurn& x, const HalfTurn& y, const HalfTurn& z)
+    {
+        // A half turn (1, +0) makes the unit quaternion (1, +0, +0, +0). With y or z such, the
+        // product reduces to the terms below, to the bit, as long as they are finite and none
+        // is zero (a zero term would keep a sign the full product may not).
+        if (IsRest(y) && Nonzero(x.c) && Nonzero(x.s)) {
+            if (IsRest(z)) return Quaternion(x.c, x.s, 0.0f, 0.0f);
+            const float w = x.c * z.c;
+            const float i = x.s * z.c;
+            const float j = x.s * z.s;
+            const float k = x.c * z.s;
             if (Nonzero(w) && Nonzero(i) && Nonzero(j) && Nonzero(k)) return Quaternion(w, i, -j, k);
+        } else if (IsRest(z)) {
+            const float w = y.c * x.c;
+            const float i = y.c * x.s;
+            const float j = y.s * x.c;
+            const float k = y.s * x.s;
+            if (Nonzero(w) && Nonzero(i) && Nonzero(j) && Nonzero(k)) return Quaternion(w, i, j, -k);
         }
-        return EulerProduct(tx, Half(y), tz);
+        return EulerProduct(x, y, z);
     }
     static Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
     /// The Euler angles (degrees, each in [0, 360)) that Euler() turns back into q. At the
@@ -61,18 +80,7 @@ public:
     static float Dot(const Quaternion& a, const Quaternion& b) { return glm::dot(a, b); }
 
 private:
-    // Cosine and sine of half a turn of degrees, as glm::angleAxis works them out, without
-    // the calls for a zero half angle: cos(+-0) is 1 and sin(+-0) is +-0.
-    struct HalfTurn {
-        float c;
-        float s;
-    };
-    static HalfTurn Half(float degrees)
-    {
-        const float half = degrees * Mathf::DEG2RAD * 0.5f;
-        if (half == 0.0f) return {1.0f, half};
-        return {std::cos(half), std::sin(half)};
-    }
+    static bool IsRest(const HalfTurn& t) { return t.c == 1.0f && std::bit_cast<std::uint32_t>(t.s) == 0u; }
     static bool Nonzero(float v) { return v != 0.0f && std::isfinite(v); }
     /// The full product of glm's three turns, qY * qX * qZ.
     static Quaternion EulerProduct(const HalfTurn& x, const HalfTurn& y, const HalfTurn& z);

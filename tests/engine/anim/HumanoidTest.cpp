@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/anim/Animator.h"
@@ -47,6 +49,43 @@ TEST(HumanoidPose, BlendDeadLiftsTheSlumpIntoAFlail)
     // A still body is still: the slump does not depend on the phase.
     const HumanoidPose later = HumanoidPose::Compute(HumanoidMotion::Dead, 0.4f, 0.0f, 0.0f);
     EXPECT_NEAR(Quat::Angle(slump[HumanoidBone::Torso], later[HumanoidBone::Torso]), 0.0f, 1e-3f);
+}
+
+// A crowd's strides share their blend's turns from one pose to the next and mirror the left
+// side from the right: every pose must keep the bits of turning each bone by its own angles.
+TEST(HumanoidPose, SharedStrideTermsKeepEveryBit)
+{
+    using B = HumanoidBone;
+    auto reference = [](float phase, float blendRun) {
+        const float a = std::fmin(std::fmax(blendRun, 0.0f), 1.5f);
+        const float s = std::sin(2.0f * Mathf::PI * (phase - std::floor(phase)));
+        HumanoidPose p;
+        p.hipsOffset = Vector3(0.0f, a * (0.03f * std::fabs(s) - 0.02f), 0.0f);
+        p[B::Torso] = Quat::Euler(10.0f * a, 8.0f * a * s, 0.0f);
+        p[B::Head] = Quat::Euler(-6.0f * a, 0.0f, 0.0f);
+        p[B::UpperLegL] = Quat::Euler(-45.0f * a * s, 0.0f, 0.0f);
+        p[B::UpperLegR] = Quat::Euler(45.0f * a * s, 0.0f, 0.0f);
+        p[B::LowerLegL] = Quat::Euler(a * (10.0f + 60.0f * std::fmax(0.0f, -s)), 0.0f, 0.0f);
+        p[B::LowerLegR] = Quat::Euler(a * (10.0f + 60.0f * std::fmax(0.0f, s)), 0.0f, 0.0f);
+        p[B::UpperArmL] = Quat::Euler(40.0f * a * s, 0.0f, -8.0f * a);
+        p[B::UpperArmR] = Quat::Euler(-40.0f * a * s, 0.0f, 8.0f * a);
+        p[B::LowerArmL] = Quat::Euler(-(15.0f + 55.0f * std::fmin(a, 1.0f)), 0.0f, 0.0f);
+        p[B::LowerArmR] = p[B::LowerArmL];
+        return p;
+    };
+    StrideTerms shared;
+    HumanoidPose pose;
+    pose[B::Hips] = Quat::Euler(30, 0, 0);  // written over: the hips of a stride are at rest
+    const float blends[] = {2.0f, 1.5f, 2.0f, 0.0f, 0.37f, 0.37f, 1.2f, 2.0f};
+    for (int n = 0; n < 400; ++n) {
+        const float phase = static_cast<float>(n) * 0.0123f;
+        const float blend = blends[n % 8];
+        HumanoidPose::Compute(HumanoidMotion::Run, phase, blend, 0.0f, pose, &shared);
+        const HumanoidPose expected = reference(phase, blend);
+        ASSERT_EQ(std::memcmp(&pose, &expected, sizeof pose), 0) << "phase " << phase << " blend " << blend;
+        const HumanoidPose alone = HumanoidPose::Compute(HumanoidMotion::Run, phase, blend, 0.0f);
+        ASSERT_EQ(std::memcmp(&alone, &expected, sizeof alone), 0) << "phase " << phase << " blend " << blend;
+    }
 }
 
 TEST(HumanoidRig, RestPoseStandsOnTheGroundAtItsHeight)
