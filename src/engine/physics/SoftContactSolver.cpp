@@ -380,21 +380,48 @@ void SoftContactSolver::Load(float dt)
     }
     _unitMass = std::all_of(_placed.begin(), _placed.end(), [](const Placed& b) { return b.inverseMass == 1.0f; });
     _close.clear();
-    _pairs.resize(_links.size());
-    for (std::size_t i = 0; i < _links.size(); ++i) {
-        const Link& l = _links[i];
-        const Placed& a = _placed[l.inner];
-        const Placed& b = _placed[l.outer];
-        Pair& p = _pairs[i];
-        p.inner = l.inner;
-        p.outer = l.outer;
-        p.nx = b.x - a.x;
-        p.nz = b.z - a.z;
-        const float contact = a.radius + b.radius;
-        const float dist = Direction(std::sqrt(p.nx * p.nx + p.nz * p.nz), [&] { return Seed(l); }, p.nx, p.nz);
-        p.gap = std::max(0.0f, dist - contact);
-        p.impulse = 0.0f;
-        if (p.gap < CLOSE * contact) _close.push_back(l);
+    const std::size_t m = _links.size();
+    _pairs.resize(m);
+    // Directions four pairs at a time: the square roots and divisions are most of the work,
+    // and the packed ones round exactly as the single ones do.
+    for (std::size_t i = 0; i < m; i += 4) {
+        const std::size_t count = std::min<std::size_t>(4, m - i);
+        alignas(16) float nx[4] = {}, nz[4] = {}, d[4], ux[4], uz[4];
+        for (std::size_t k = 0; k < count; ++k) {
+            const Link& l = _links[i + k];
+            nx[k] = _placed[l.outer].x - _placed[l.inner].x;
+            nz[k] = _placed[l.outer].z - _placed[l.inner].z;
+        }
+#if defined(__SSE2__)
+        const __m128 x = _mm_load_ps(nx), z = _mm_load_ps(nz);
+        const __m128 length = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(z, z)));
+        _mm_store_ps(d, length);
+        _mm_store_ps(ux, _mm_div_ps(x, length));
+        _mm_store_ps(uz, _mm_div_ps(z, length));
+#else
+        for (std::size_t k = 0; k < 4; ++k) {
+            d[k] = std::sqrt(nx[k] * nx[k] + nz[k] * nz[k]);
+            ux[k] = d[k] > 1e-6f ? nx[k] / d[k] : 0.0f;
+            uz[k] = d[k] > 1e-6f ? nz[k] / d[k] : 0.0f;
+        }
+#endif
+        for (std::size_t k = 0; k < count; ++k) {
+            const Link& l = _links[i + k];
+            Pair& p = _pairs[i + k];
+            p.inner = l.inner;
+            p.outer = l.outer;
+            float dist = d[k];
+            if (dist > 1e-6f) {
+                p.nx = ux[k];
+                p.nz = uz[k];
+            } else {
+                dist = Direction(dist, [&] { return Seed(l); }, p.nx, p.nz);
+            }
+            const float contact = _placed[l.inner].radius + _placed[l.outer].radius;
+            p.gap = std::max(0.0f, dist - contact);
+            p.impulse = 0.0f;
+            if (p.gap < CLOSE * contact) _close.push_back(l);
+        }
     }
 }
 
