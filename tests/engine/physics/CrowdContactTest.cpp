@@ -3,6 +3,7 @@
 // them (road, hazards, triggers, other layers) stays ordinary physics.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "PhysicsTestScene.h"
@@ -131,6 +132,45 @@ TEST(SoftContactSolver, APackedCrowdComesApartWithinAFewSteps)
     // A disc of 300 members of radius 0.3 packs within about 6 units; it neither explodes
     // nor leaves holes.
     EXPECT_LT(farthest, 7.0f);
+}
+
+TEST(SoftContactSolver, AFarOffBodyChangesNothingForTheCrowd)
+{
+    // A crowd filling its bounds finds its cells in a dense grid; one body far away makes
+    // the bounds huge and sends the search through the hashed table. Both must find the
+    // same pairs in the same order and give the same bits.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> x(-2.0f, 2.0f), z(0.0f, 12.0f), v(-3.0f, 3.0f);
+    std::vector<Body> crowd;
+    for (int i = 0; i < 400; ++i) {
+        Body b = Member(x(rng), z(rng));
+        b.velocity = Vector3(v(rng), 0, v(rng));
+        b.laneMin = -2.5f;
+        b.laneMax = 2.5f;
+        crowd.push_back(b);
+    }
+    SoftContactSolver alone, withStray;
+    for (const Body& b : crowd) {
+        alone.Add(b);
+        withStray.Add(b);
+    }
+    withStray.Add(Member(5000.0f, -7000.0f));
+    alone.Solve(0.02f);
+    withStray.Solve(0.02f);
+    EXPECT_GT(alone.PairCount(), crowd.size());
+    EXPECT_EQ(withStray.PairCount(), alone.PairCount());
+    int moved = 0;
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+        const Body& a = alone.Bodies()[i];
+        const Body& b = withStray.Bodies()[i];
+        EXPECT_EQ(std::memcmp(&a.center, &b.center, sizeof a.center), 0) << i;
+        EXPECT_EQ(std::memcmp(&a.velocity, &b.velocity, sizeof a.velocity), 0) << i;
+        EXPECT_EQ(a.moved, b.moved) << i;
+        EXPECT_EQ(a.changed, b.changed) << i;
+        moved += a.moved ? 1 : 0;
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_FALSE(withStray.Bodies().back().moved);
 }
 
 TEST(PhysicsLayersAsset, SoftPairsAreReadAndOnlyHoldWhereLayersCollide)
