@@ -381,26 +381,31 @@ void Animator::CheckTransitions()
 {
     const auto& transitions = _controller->Transitions();
     const auto& params = _controller->Parameters();
-    // Any-state transitions take precedence over the current state's, each in list order.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& t : transitions) {
-            if (pass == 0) {
-                if (t.from != -1) continue;
-                if (t.to == _current.state && !t.canTransitionToSelf) continue;
-            } else if (t.from != _current.state) {
-                continue;
-            }
-            if (t.hasExitTime && _current.time < t.exitTime) continue;
-            if (!ConditionsHold(t)) continue;
-            for (const auto& c : t.conditions) {
-                if (params[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger) {
-                    _values[static_cast<std::size_t>(c.parameter)] = 0.0f;
-                }
-            }
-            StartTransition(t.to, t.duration, t.offset, 0.0f);
-            return;
+    const int current = _current.state;
+    // Any-state transitions take precedence over the current state's, each in list order. One
+    // scan finds both (every animator of a crowd checks every frame): the first any-state one
+    // that holds fires at once, else the first of the current state's that held.
+    const AnimatorTransition* own = nullptr;
+    const AnimatorTransition* fire = nullptr;
+    for (const auto& t : transitions) {
+        const bool any = t.from == -1;
+        if (any ? (t.to == current && !t.canTransitionToSelf) : (t.from != current || own != nullptr)) continue;
+        if (t.hasExitTime && _current.time < t.exitTime) continue;
+        if (!ConditionsHold(t)) continue;
+        if (any) {
+            fire = &t;
+            break;
+        }
+        own = &t;
+    }
+    if (fire == nullptr) fire = own;
+    if (fire == nullptr) return;
+    for (const auto& c : fire->conditions) {
+        if (params[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger) {
+            _values[static_cast<std::size_t>(c.parameter)] = 0.0f;
         }
     }
+    StartTransition(fire->to, fire->duration, fire->offset, 0.0f);
 }
 
 void Animator::Evaluate(float deltaTime)

@@ -11,13 +11,6 @@
 
 namespace engine {
 
-float AnimatorState::Length() const
-{
-    if (clip && clip->length > 0.0f) return clip->length;
-    if (motion != HumanoidMotion::None) return HumanoidPose::CycleLength(motion);
-    return 1.0f;
-}
-
 namespace {
 
 // The building calls report through one sink so that JSON loading can route the same

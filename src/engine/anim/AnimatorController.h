@@ -51,7 +51,12 @@ struct AnimatorState {
     bool loop = true;
 
     /// Seconds of one cycle at speed 1: the clip's length, else the motion's cycle, else 1.
-    float Length() const;
+    float Length() const
+    {
+        if (clip && clip->length > 0.0f) return clip->length;
+        if (motion != HumanoidMotion::None) return HumanoidPose::CycleLength(motion);
+        return 1.0f;
+    }
 };
 
 /// A transition between states, tested every evaluation while the animator is not already

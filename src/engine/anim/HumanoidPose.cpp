@@ -218,26 +218,6 @@ HumanoidPose HumanoidPose::Blend(const HumanoidPose& a, const HumanoidPose& b, f
     return out;
 }
 
-float HumanoidPose::CycleLength(HumanoidMotion motion)
-{
-    switch (motion) {
-    case HumanoidMotion::None: return 1.0f;
-    case HumanoidMotion::Idle: return 2.5f;
-    case HumanoidMotion::Run: return 0.6f;
-    case HumanoidMotion::Fight: return 0.6f;
-    case HumanoidMotion::IdleFight: return 1.0f;
-    case HumanoidMotion::Dance: return 1.0f;
-    case HumanoidMotion::Dead: return 1.2f;
-    }
-    return 1.0f;
-}
-
-float HumanoidPose::Rate(HumanoidMotion motion, float blendRun)
-{
-    if (motion != HumanoidMotion::Run) return 1.0f;
-    return 0.5f + Mathf::Clamp01(blendRun);
-}
-
 bool HumanoidPose::ParseMotion(std::string_view name, HumanoidMotion& motion)
 {
     static constexpr HumanoidMotion ALL[] = {HumanoidMotion::None,      HumanoidMotion::Idle,  HumanoidMotion::Run,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/math/MathTypes.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
 
 namespace engine {
@@ -76,11 +77,28 @@ struct HumanoidPose {
     /// Per-bone spherical blend from a to b by t in [0, 1] (clamped); hips offset linearly.
     static HumanoidPose Blend(const HumanoidPose& a, const HumanoidPose& b, float t);
 
-    /// Seconds of one cycle of the motion at playback speed 1.
-    static float CycleLength(HumanoidMotion motion);
+    /// Seconds of one cycle of the motion at playback speed 1. (Inline, as Rate: every
+    /// animator of a crowd asks every frame.)
+    static float CycleLength(HumanoidMotion motion)
+    {
+        switch (motion) {
+        case HumanoidMotion::None: return 1.0f;
+        case HumanoidMotion::Idle: return 2.5f;
+        case HumanoidMotion::Run: return 0.6f;
+        case HumanoidMotion::Fight: return 0.6f;
+        case HumanoidMotion::IdleFight: return 1.0f;
+        case HumanoidMotion::Dance: return 1.0f;
+        case HumanoidMotion::Dead: return 1.2f;
+        }
+        return 1.0f;
+    }
     /// Playback rate factor that the motion takes from blendRun (the run cycle speeds up
     /// with the stride, 0.5 at a standstill to 1.5 at full speed); 1 for other motions.
-    static float Rate(HumanoidMotion motion, float blendRun);
+    static float Rate(HumanoidMotion motion, float blendRun)
+    {
+        if (motion != HumanoidMotion::Run) return 1.0f;
+        return 0.5f + Mathf::Clamp01(blendRun);
+    }
 
     /// Parses "Run", "Idle", "Fight", "IdleFight", "Dance", "Dead" (or "None").
     static bool ParseMotion(std::string_view name, HumanoidMotion& motion);

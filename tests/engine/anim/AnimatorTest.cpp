@@ -268,6 +268,45 @@ TEST(AnimatorConditions, FloatThresholdsAndExitTime)
     EXPECT_TRUE(a->IsInState("Rest"));
 }
 
+// Any-state transitions outrank the current state's wherever they are listed; among either
+// kind the first listed that holds fires, and only its triggers are consumed.
+TEST(AnimatorConditions, AnyStateTransitionsComeFirstThenListOrder)
+{
+    struct Case {
+        bool go;       // the state's own transitions to B (listed first) and C hold
+        bool trigger;  // the any-state transition to D (listed last) holds
+        const char* next;
+    };
+    for (const Case& k : {Case{true, true, "D"}, Case{true, false, "B"}, Case{false, true, "D"}, Case{false, false, ""}}) {
+        World world;
+        auto c = std::make_shared<AnimatorController>();
+        c->AddParameter("go", AnimatorParameterType::Bool);
+        c->AddParameter("toB", AnimatorParameterType::Trigger);
+        c->AddParameter("jump", AnimatorParameterType::Trigger);
+        for (const char* name : {"A", "B", "C", "D"}) {
+            AnimatorState s;
+            s.name = name;
+            c->AddState(s);
+        }
+        const int toB = c->AddTransition("A", "B", 0.5f);
+        c->AddCondition(toB, "go", AnimatorConditionMode::If);
+        c->AddCondition(toB, "toB", AnimatorConditionMode::If);
+        const int toC = c->AddTransition("A", "C", 0.5f);
+        c->AddCondition(toC, "go", AnimatorConditionMode::If);
+        const int toD = c->AddTransition("*", "D", 0.5f);
+        c->AddCondition(toD, "jump", AnimatorConditionMode::If);
+        auto* a = GameObject::Create()->AddComponent<Animator>();
+        a->SetController(c);
+        a->SetBool("go", k.go);
+        a->SetTrigger("toB");
+        if (k.trigger) a->SetTrigger("jump");
+        a->Evaluate(FRAME);
+        EXPECT_EQ(a->GetNextStateName(), k.next) << k.go << k.trigger;
+        EXPECT_EQ(a->GetBool("toB"), std::string(k.next) != "B") << k.go << k.trigger;  // consumed only by its own firing
+        EXPECT_FALSE(a->GetBool("jump")) << k.go << k.trigger;
+    }
+}
+
 TEST(AnimatorControllerBuild, RejectsDuplicatesAndMismatchedConditions)
 {
     LogCapture log;
