@@ -387,10 +387,13 @@ void SoftContactSolver::Load(float dt)
     for (std::size_t i = 0; i < m; i += 4) {
         const std::size_t count = std::min<std::size_t>(4, m - i);
         alignas(16) float nx[4] = {}, nz[4] = {}, d[4], ux[4], uz[4];
+        float contact[4];
         for (std::size_t k = 0; k < count; ++k) {
-            const Link& l = _links[i + k];
-            nx[k] = _placed[l.outer].x - _placed[l.inner].x;
-            nz[k] = _placed[l.outer].z - _placed[l.inner].z;
+            const Placed& a = _placed[_links[i + k].inner];
+            const Placed& b = _placed[_links[i + k].outer];
+            nx[k] = b.x - a.x;
+            nz[k] = b.z - a.z;
+            contact[k] = a.radius + b.radius;
         }
 #if defined(__SSE2__)
         const __m128 x = _mm_load_ps(nx), z = _mm_load_ps(nz);
@@ -417,10 +420,9 @@ void SoftContactSolver::Load(float dt)
             } else {
                 dist = Direction(dist, [&] { return Seed(l); }, p.nx, p.nz);
             }
-            const float contact = _placed[l.inner].radius + _placed[l.outer].radius;
-            p.gap = std::max(0.0f, dist - contact);
+            p.gap = std::max(0.0f, dist - contact[k]);
             p.impulse = 0.0f;
-            if (p.gap < CLOSE * contact) _close.push_back(l);
+            if (p.gap < CLOSE * contact[k]) _close.push_back(l);
         }
     }
 }
@@ -447,22 +449,34 @@ float SoftContactSolver::Weight(float inverseMass)
 template <bool UNIT>
 void SoftContactSolver::Passes()
 {
-    for (int i = 0; i < ITERATIONS; ++i) LimitVelocities<UNIT, false>(i % 2 == 0);
-    LimitVelocities<UNIT, true>(true);
+    for (int i = 0; i < ITERATIONS; ++i) {
+        if (i % 2 == 0) {
+            LimitVelocities<UNIT, false, true>();
+        } else {
+            LimitVelocities<UNIT, false, false>();
+        }
+    }
+    LimitVelocities<UNIT, true, true>();
     // Then what overlaps already is moved apart; pairs nearly touching are watched too, as the
     // moves may close them. A body moved far (a squeezed crowd coming apart) may now touch one
     // that is not listed; the next step finds that pair.
     if (_close.empty()) return;
-    for (int i = 0; i < ITERATIONS; ++i) SeparatePositions<UNIT, false>(i % 2 == 0);
-    SeparatePositions<UNIT, true>(true);
+    for (int i = 0; i < ITERATIONS; ++i) {
+        if (i % 2 == 0) {
+            SeparatePositions<UNIT, false, true>();
+        } else {
+            SeparatePositions<UNIT, false, false>();
+        }
+    }
+    SeparatePositions<UNIT, true, true>();
 }
 
-template <bool UNIT, bool INNER_FIXED>
-void SoftContactSolver::SeparatePositions(bool forward)
+template <bool UNIT, bool INNER_FIXED, bool FORWARD>
+void SoftContactSolver::SeparatePositions()
 {
     const std::size_t n = _close.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const Link& p = _close[forward ? i : n - 1 - i];
+        const Link& p = _close[FORWARD ? i : n - 1 - i];
         Placed& a = _placed[p.inner];
         Placed& b = _placed[p.outer];
         const float target = a.radius + b.radius;
@@ -480,14 +494,14 @@ void SoftContactSolver::SeparatePositions(bool forward)
     }
 }
 
-template <bool UNIT, bool INNER_FIXED>
-void SoftContactSolver::LimitVelocities(bool forward)
+template <bool UNIT, bool INNER_FIXED, bool FORWARD>
+void SoftContactSolver::LimitVelocities()
 {
     // Each pair may close at most its gap during the step: (vb - va) . n >= -gap / dt.
     const float inverseDt = _inverseDt;
     const std::size_t n = _pairs.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Pair& p = _pairs[forward ? i : n - 1 - i];
+        Pair& p = _pairs[FORWARD ? i : n - 1 - i];
         Moving& a = _moving[p.inner];
         Moving& b = _moving[p.outer];
         float wa = Weight<UNIT>(a.inverseMass), wb = Weight<UNIT>(b.inverseMass);

@@ -107,10 +107,10 @@ private:
     static float Weight(float inverseMass);
     template <bool UNIT>
     void Passes();
-    template <bool UNIT, bool INNER_FIXED>
-    void SeparatePositions(bool forward);
-    template <bool UNIT, bool INNER_FIXED>
-    void LimitVelocities(bool forward);
+    template <bool UNIT, bool INNER_FIXED, bool FORWARD>
+    void SeparatePositions();
+    template <bool UNIT, bool INNER_FIXED, bool FORWARD>
+    void LimitVelocities();
     void Store();
     // The fixed direction of a pair on one spot comes from its bodies' indices.
     template <typename P>
