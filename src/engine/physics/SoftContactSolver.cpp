@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -446,29 +447,32 @@ float SoftContactSolver::Weight(float inverseMass)
     return UNIT ? 1.0f : inverseMass;
 }
 
+namespace {
+// Mass-weighted passes alternating in direction, then one from the middle outward: pass(inner
+// fixed, forward) with both as types, so that each kind of pass is its own loop.
+template <typename P>
+void Alternate(const P& pass)
+{
+    for (int i = 0; i < SoftContactSolver::ITERATIONS; ++i) {
+        if (i % 2 == 0) {
+            pass(std::false_type{}, std::true_type{});
+        } else {
+            pass(std::false_type{}, std::false_type{});
+        }
+    }
+    pass(std::true_type{}, std::true_type{});
+}
+}  // namespace
+
 template <bool UNIT>
 void SoftContactSolver::Passes()
 {
-    for (int i = 0; i < ITERATIONS; ++i) {
-        if (i % 2 == 0) {
-            LimitVelocities<UNIT, false, true>();
-        } else {
-            LimitVelocities<UNIT, false, false>();
-        }
-    }
-    LimitVelocities<UNIT, true, true>();
+    Alternate([this](auto fixed, auto forward) { LimitVelocities<UNIT, decltype(fixed)::value, decltype(forward)::value>(); });
     // Then what overlaps already is moved apart; pairs nearly touching are watched too, as the
     // moves may close them. A body moved far (a squeezed crowd coming apart) may now touch one
     // that is not listed; the next step finds that pair.
     if (_close.empty()) return;
-    for (int i = 0; i < ITERATIONS; ++i) {
-        if (i % 2 == 0) {
-            SeparatePositions<UNIT, false, true>();
-        } else {
-            SeparatePositions<UNIT, false, false>();
-        }
-    }
-    SeparatePositions<UNIT, true, true>();
+    Alternate([this](auto fixed, auto forward) { SeparatePositions<UNIT, decltype(fixed)::value, decltype(forward)::value>(); });
 }
 
 template <bool UNIT, bool INNER_FIXED, bool FORWARD>
