@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/anim/HumanoidPose.h"
 
@@ -14,15 +15,19 @@ class SharedPoses {
 public:
     static constexpr int PHASE_STEPS = 32;  // per cycle
     static constexpr int BLEND_STEPS = 16;  // per unit of blend
-    /// Kept poses beyond this many are dropped all at once (a crowd uses a few hundred).
-    static constexpr std::size_t CAPACITY = 4096;
 
     /// HumanoidPose::Compute of the rounded inputs.
     const HumanoidPose& Get(HumanoidMotion motion, float phase, float blendRun, float blendDead);
-    std::size_t Size() const { return _poses.size(); }
+    /// Poses worked out and kept so far.
+    std::size_t Size() const { return _size; }
 
 private:
-    std::unordered_map<std::uint32_t, HumanoidPose> _poses;
+    // Every rounded pose has a fixed place, filled when first asked for: only the run reads
+    // the run blend and only the dead motion the dead blend, so there are a few hundred.
+    std::vector<HumanoidPose> _poses;
+    std::vector<std::uint8_t> _known;
+    std::size_t _size = 0;
+    HumanoidPose _odd;  // a motion out of range: worked out each time
 };
 
 }  // namespace engine

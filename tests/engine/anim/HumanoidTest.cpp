@@ -9,6 +9,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/HumanoidPose.h"
 #include "engine/anim/HumanoidRig.h"
+#include "engine/anim/SharedPoses.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/math/Matrix.h"
@@ -86,6 +87,32 @@ TEST(HumanoidPose, SharedStrideTermsKeepEveryBit)
         const HumanoidPose alone = HumanoidPose::Compute(HumanoidMotion::Run, phase, blend, 0.0f);
         ASSERT_EQ(std::memcmp(&alone, &expected, sizeof alone), 0) << "phase " << phase << " blend " << blend;
     }
+}
+
+// A shared pose is the pose of the rounded inputs, bit for bit; inputs that round alike, or
+// differ only in a blend the motion does not read, share one.
+TEST(SharedPoses, KeepOnePosePerRoundedInput)
+{
+    SharedPoses shared;
+    struct Case {
+        HumanoidMotion motion;
+        float phase, run, dead;      // asked
+        float rPhase, rRun, rDead;   // rounded (1/32 of a cycle, 1/16 of a blend)
+    };
+    const Case cases[] = {
+        {HumanoidMotion::Run, 0.26f, 0.97f, 0.3f, 0.25f, 1.0f, 0.0f},
+        {HumanoidMotion::Run, 1.27f, 1.0f, 0.9f, 0.25f, 1.0f, 0.0f},   // same place: next cycle, dead blend unread
+        {HumanoidMotion::Run, 0.5f, 9.0f, 0.0f, 0.5f, 1.5f, 0.0f},     // run blend capped
+        {HumanoidMotion::Dead, 0.1f, 0.4f, 0.52f, 0.09375f, 0.0f, 0.5f},
+        {HumanoidMotion::Dead, 0.1f, 1.4f, 0.5f, 0.09375f, 0.0f, 0.5f},  // run blend unread
+        {HumanoidMotion::Dance, 0.99f, 0.3f, 0.7f, 0.96875f, 0.0f, 0.0f},
+    };
+    for (const Case& k : cases) {
+        const HumanoidPose& got = shared.Get(k.motion, k.phase, k.run, k.dead);
+        const HumanoidPose expected = HumanoidPose::Compute(k.motion, k.rPhase, k.rRun, k.rDead);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << HumanoidPose::MotionName(k.motion) << " " << k.phase;
+    }
+    EXPECT_EQ(shared.Size(), 4u);
 }
 
 TEST(HumanoidRig, RestPoseStandsOnTheGroundAtItsHeight)
