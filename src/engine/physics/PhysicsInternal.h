@@ -235,8 +235,11 @@ private:
     };
     static std::int32_t Cell(float v)
     {
-        const float c = std::floor(v * (1.0f / CELL));
-        return static_cast<std::int32_t>(std::clamp(c, -1e9f, 1e9f));
+        // floor(v / CELL) within +-1e9, as a truncation stepped down below zero: the floor that
+        // the standard library works out is several times longer, and every query takes four.
+        const float c = std::clamp(v * (1.0f / CELL), -1e9f, 1e9f);
+        const auto i = static_cast<std::int32_t>(c);
+        return i - (c < static_cast<float>(i) ? 1 : 0);
     }
     static std::uint64_t Key(std::int32_t x, std::int32_t z)
     {
