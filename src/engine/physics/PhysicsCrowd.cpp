@@ -16,7 +16,7 @@ using namespace physics_internal;
 // step act on what the separation asks for.
 void PhysicsWorld::SeparateSoftBodies(float dt)
 {
-    GatherSoftBodies();
+    GatherSoftBodies(dt);
     if (_softBodies.size() < 2) return;
     _soft.Solve(dt);
     ApplySoftBodies();
@@ -34,7 +34,21 @@ void PrefetchBody(const btRigidBody* b)
 }
 }  // namespace
 
-void PhysicsWorld::GatherSoftBodies()
+void PhysicsWorld::ApplyDrag(BodyRecord& r, float dt)
+{
+    const Rigidbody& rb = *r.rigidbody;
+    btRigidBody* b = r.body.get();
+    if (!rb.IsKinematic() && b->isActive()) {
+        if (rb.GetDrag() > 0.0f) b->setLinearVelocity(b->getLinearVelocity() * (1.0f / (1.0f + rb.GetDrag() * dt)));
+        if (rb.GetAngularDrag() > 0.0f) {
+            b->setAngularVelocity(b->getAngularVelocity() * (1.0f / (1.0f + rb.GetAngularDrag() * dt)));
+        }
+    }
+}
+
+// Every body's drag is applied here too: one pass over thousands of scattered bodies instead
+// of two.
+void PhysicsWorld::GatherSoftBodies(float dt)
 {
     _soft.Clear();
     _softBodies.clear();
@@ -47,6 +61,7 @@ void PhysicsWorld::GatherSoftBodies()
             PrefetchBody(ahead->body.get());
         }
         BodyRecord* r = _bodies[i];
+        ApplyDrag(*r, dt);
         const Rigidbody& rb = *r->rigidbody;
         if (rb.IsKinematic() || !(r->added || r->fast) || r->solids.empty()) continue;
         btRigidBody* b = r->body.get();

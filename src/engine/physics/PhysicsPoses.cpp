@@ -8,8 +8,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
-// Pose sync: transforms moved by code or animation pushed into Bullet before the step, drag
-// and the crowd separation, and dynamic bodies' poses written back after it.
+// Pose sync: transforms moved by code or animation pushed into Bullet before the step (then
+// drag and the crowd separation, PhysicsCrowd.cpp), and dynamic bodies' poses written back
+// after it.
 
 namespace engine {
 
@@ -45,23 +46,10 @@ void PhysicsWorld::PreStep(float dt)
         SyncPoses();
         _regrouped.clear();
     }
-    ApplyDrag(dt);
+    // Each body's drag is applied in the separation's pass over the bodies, before it is read.
     SeparateSoftBodies(dt);
 }
 
-void PhysicsWorld::ApplyDrag(float dt)
-{
-    for (BodyRecord* r : _bodies) {
-        const Rigidbody& rb = *r->rigidbody;
-        btRigidBody* b = r->body.get();
-        if (!rb.IsKinematic() && b->isActive()) {
-            if (rb.GetDrag() > 0.0f) b->setLinearVelocity(b->getLinearVelocity() * (1.0f / (1.0f + rb.GetDrag() * dt)));
-            if (rb.GetAngularDrag() > 0.0f) {
-                b->setAngularVelocity(b->getAngularVelocity() * (1.0f / (1.0f + rb.GetAngularDrag() * dt)));
-            }
-        }
-    }
-}
 
 void PhysicsWorld::SyncPoses()
 {

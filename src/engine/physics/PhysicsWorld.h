@@ -264,11 +264,11 @@ private:
     void PreStep(float dt);
     void SyncPoses();
     void PostStep();
-    void ApplyDrag(float dt);
+    void ApplyDrag(BodyRecord& r, float dt);
 
     // Crowd separation
     void SeparateSoftBodies(float dt);
-    void GatherSoftBodies();
+    void GatherSoftBodies(float dt);
     void ApplySoftBodies();
 
     // Crowd fast path (PhysicsFastCrowd.cpp)
