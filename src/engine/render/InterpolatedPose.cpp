@@ -23,15 +23,37 @@ glm::quat RotationOf(const glm::mat4& m, glm::vec3& scale)
 
 }  // namespace
 
+const Transform& InterpolatedPose::SourceOf(const Transform& t)
+{
+    const std::uint32_t local = t.LocalVersion();
+    if (local == _sourceFor) return *_source;
+    // The same test as the transform's own: only then is its matrix the parent's, bit for bit.
+    const Transform* parent = t.GetParent();
+    const Transform* source = parent != nullptr && t.GetLocalPosition() == glm::vec3(0.0f) &&
+                                      t.GetLocalRotation() == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) &&
+                                      t.GetLocalScale() == glm::vec3(1.0f)
+                                  ? parent
+                                  : &t;
+    if (source != _source) {
+        // Versions of another transform say nothing about this one: take its matrix afresh.
+        _beforeVersion = 0;
+        _afterVersion = 0;
+        _source = source;
+    }
+    _sourceFor = local;
+    return *source;
+}
+
 void InterpolatedPose::BeginStep(const Transform& t, long long step)
 {
-    const std::uint32_t version = t.Version();
+    const Transform& s = SourceOf(t);
+    const std::uint32_t version = s.Version();
     if (version != _beforeVersion) {
         if (version == _afterVersion) {
             _beforeSlot = _afterSlot;  // where the last step left it
         } else {
             _beforeSlot = static_cast<std::uint8_t>(1 - _afterSlot);
-            _poses[_beforeSlot] = t.LocalToWorldMatrix();
+            _poses[_beforeSlot] = s.LocalToWorldMatrix();
         }
         _beforeVersion = version;
     }
@@ -40,10 +62,12 @@ void InterpolatedPose::BeginStep(const Transform& t, long long step)
 
 void InterpolatedPose::EndStep(const Transform& t, long long step)
 {
-    const std::uint32_t version = t.Version();
-    if (_beginStep != step || version == _beforeVersion) return;  // not seen whole, or not moved
+    if (_beginStep != step) return;  // not seen whole
+    const Transform& s = SourceOf(t);
+    const std::uint32_t version = s.Version();
+    if (version == _beforeVersion) return;  // not moved
     _afterSlot = static_cast<std::uint8_t>(1 - _beforeSlot);
-    _poses[_afterSlot] = t.LocalToWorldMatrix();
+    _poses[_afterSlot] = s.LocalToWorldMatrix();
     _afterVersion = version;
     _movedStep = step;
 }

@@ -27,6 +27,10 @@ public:
     /// since the last call: a version compare.
     void BeginStep(const Transform& t, long long step);
     void EndStep(const Transform& t, long long step);
+    /// The transform whose version and matrix the steps read for t: t's parent while t sits
+    /// on it unmoved (its matrix is then a copy of the parent's), else t. Only valid after a
+    /// step, and only to fetch ahead.
+    const Transform* Source() const { return _source; }
     /// The matrix to draw t with, `fraction` (0..1) of the way through the motion that step
     /// lastStep made. The live matrix when that step did not move it, when it was not recorded
     /// over the whole step (new, or enabled again) and when it teleported; blended is the
@@ -38,6 +42,7 @@ public:
     static glm::mat4 Blend(const glm::mat4& from, const glm::mat4& to, float fraction);
 
 private:
+    const Transform& SourceOf(const Transform& t);
     const glm::mat4& Before() const { return _poses[_beforeSlot]; }
     const glm::mat4& After() const { return _poses[_afterSlot]; }
 
@@ -46,6 +51,12 @@ private:
     // a step never copies a matrix.
     std::uint32_t _beforeVersion = 0;
     std::uint32_t _afterVersion = 0;
+    // A crowd member's model sits on its root unmoved: the steps read the root's version and
+    // matrix, so the model's copy of the matrix is not made twice a step just to be copied
+    // again here. The versions above are then the root's. _sourceFor is t's LocalVersion
+    // when _source was chosen: t's own placement or parent changing sends it back to choose.
+    std::uint32_t _sourceFor = 0;
+    const Transform* _source = nullptr;
     long long _beginStep = -2;
     long long _movedStep = -2;  // the last step that moved it
     std::uint8_t _beforeSlot = 0;

@@ -74,8 +74,9 @@ void RenderScene::OnRender()
 namespace {
 
 // The passes around every fixed step go over the packed poses in order; what each waits on
-// is its transform, then that transform's parent (the version and matrix are read through
-// it), scattered over memory. Both are fetched some items ahead so that the misses overlap.
+// is its transform, then the transform its version and matrix are read from (its parent for
+// a crowd member's model), scattered over memory. Both are fetched some items ahead so that
+// the misses overlap.
 constexpr std::size_t AHEAD = 8;
 
 template <class T, class F> void StreamPoses(PosedList<T>& list, F& f)
@@ -85,7 +86,8 @@ template <class T, class F> void StreamPoses(PosedList<T>& list, F& f)
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 2 * AHEAD < n) PrefetchTransform(entries[i + 2 * AHEAD].transform);
         if (i + AHEAD < n) {
-            if (const Transform* parent = entries[i + AHEAD].transform->GetParent()) PrefetchTransform(parent);
+            const Transform* source = entries[i + AHEAD].pose.Source();
+            if (source != nullptr && source != entries[i + AHEAD].transform) PrefetchTransform(source);
         }
         f(entries[i].pose, *entries[i].transform);
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -191,4 +193,55 @@ TEST(RenderScene, DrawPosesStayWithTheirRenderersAsTheListsChange)
         world.Tick(1.0f / 60.0f);
         for (int i = 0; i < 3; ++i) expectTrailing(i, "later");
     }
+}
+
+namespace {
+
+// Sets its object's local x when a chosen fixed step runs.
+class StepShifter : public Component {
+public:
+    std::vector<std::pair<long long, float>> shifts;
+    void FixedUpdate() override
+    {
+        const long long step = World::Current()->GetTime().fixedStepCount;
+        for (const auto& [at, x] : shifts) {
+            if (at == step) GetTransform()->SetLocalPosition({x, 0, 0});
+        }
+    }
+};
+
+}  // namespace
+
+// A model that sits unmoved on a moving root (a crowd member's) is drawn along the root's
+// motion; once it is moved on the root, inside a step or between steps, the step's motion
+// drawn is its own, and back on the root again it follows the root's.
+TEST(RenderScene, AModelOnItsRootDrawsItsOwnMotionOnceItMovesOnTheRoot)
+{
+    World world;
+    GameObject* root = GameObject::Create("Root");
+    root->AddComponent<Slider>()->speed = 0.1f;
+    GameObject* model = GameObject::Create("Model");
+    model->GetTransform()->SetParent(root->GetTransform(), false);
+    model->AddComponent<StepShifter>()->shifts = {{8, 0.5f}, {14, 0.0f}, {20, -0.7f}};
+    const MeshRenderer* r = model->AddComponent<MeshRenderer>();
+    const RenderScene& scene = *RenderScene::Find();
+    const TimeState& time = world.GetTime();
+    // Between steps (moves outside the steps are drawn as they are), by frame.
+    const std::pair<int, float> between[] = {{30, 0.3f}, {36, 0.0f}};
+    int checked = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+        for (const auto& [at, x] : between) {
+            if (at == frame) model->GetTransform()->SetLocalPosition({x, 0, 0});
+        }
+        const float before = model->GetTransform()->GetPosition().x;
+        const long long steps = time.fixedStepCount;
+        world.Tick(1.0f / 60.0f);
+        if (time.fixedStepCount != steps + 1 || time.fixedStepCount < 2) continue;  // a whole step in this frame
+        const float live = model->GetTransform()->GetPosition().x;
+        const float f = scene.InterpolationFraction();
+        ASSERT_LT(f, 1.0f);
+        EXPECT_NEAR(DrawnX(*r), live - (1.0f - f) * (live - before), 1e-4f) << "frame " << frame << " step " << time.fixedStepCount;
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
 }
