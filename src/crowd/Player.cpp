@@ -280,7 +280,8 @@ void Player::HandleMovementFixed()
 
     if (_state == State::Fall || _state == State::Dead) {
         if (_rigidbody) _rigidbody->SetDrag(0.0f);
-        if (_anim) _anim->SetFloat("BlendDead", std::max(_linearVelSmooth, _angularVelSmooth));
+        static const engine::AnimatorParameterKey BLEND_DEAD("BlendDead");
+        if (_anim) _anim->SetFloat(BLEND_DEAD, std::max(_linearVelSmooth, _angularVelSmooth));
         return;
     }
     if (!_followTarget || !_playerSettings) return;
@@ -309,7 +310,8 @@ void Player::HandleMovementFixed()
             _rigidbody->SetAngularVelocity(glm::vec3(0.0f));
         }
     }
-    if (_anim) _anim->SetFloat("BlendRun", _linearVel);
+    static const engine::AnimatorParameterKey BLEND_RUN("BlendRun");
+    if (_anim) _anim->SetFloat(BLEND_RUN, _linearVel);
 }
 
 void Player::HandleDeath()

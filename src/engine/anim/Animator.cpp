@@ -253,6 +253,22 @@ void Animator::SetFloat(std::string_view name, float value)
     if (float* v = ParameterValue(name, AnimatorParameterType::Float)) *v = value;
 }
 
+void Animator::SetFloat(const AnimatorParameterKey& key, float value)
+{
+    // Built for this controller with its default state entered: all that ParameterValue's
+    // Ready() would do is done.
+    if (_current.state >= 0 && _initialised == _controller.get() && _controller != nullptr &&
+        key._controller == _controller->Serial()) {
+        _values[static_cast<std::size_t>(key._index)] = value;
+        return;
+    }
+    float* v = ParameterValue(key._name, AnimatorParameterType::Float);
+    if (v == nullptr) return;
+    *v = value;
+    key._controller = _controller->Serial();
+    key._index = _controller->FindParameter(key._name);
+}
+
 float Animator::GetFloat(std::string_view name) const
 {
     const float* v = ParameterValueConst(name);
@@ -381,24 +397,16 @@ void Animator::CheckTransitions()
 {
     const auto& transitions = _controller->Transitions();
     const auto& params = _controller->Parameters();
-    const int current = _current.state;
-    // Any-state transitions take precedence over the current state's, each in list order. One
-    // scan finds both (every animator of a crowd checks every frame): the first any-state one
-    // that holds fires at once, else the first of the current state's that held.
-    const AnimatorTransition* own = nullptr;
+    // The first that holds fires: the controller lists a state's candidates in precedence.
     const AnimatorTransition* fire = nullptr;
-    for (const auto& t : transitions) {
-        const bool any = t.from == -1;
-        if (any ? (t.to == current && !t.canTransitionToSelf) : (t.from != current || own != nullptr)) continue;
+    const auto candidates = _controller->TransitionsFrom(_current.state);
+    for (const int* i = candidates.begin; i != candidates.end; ++i) {
+        const AnimatorTransition& t = transitions[static_cast<std::size_t>(*i)];
         if (t.hasExitTime && _current.time < t.exitTime) continue;
         if (!ConditionsHold(t)) continue;
-        if (any) {
-            fire = &t;
-            break;
-        }
-        own = &t;
+        fire = &t;
+        break;
     }
-    if (fire == nullptr) fire = own;
     if (fire == nullptr) return;
     for (const auto& c : fire->conditions) {
         if (params[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger) {

@@ -19,6 +19,21 @@ namespace engine {
 class Transform;
 class SharedPoses;
 
+/// A parameter's name that keeps the parameter's place in the controller it was last found
+/// in, for a setter called every frame by the many animators of one controller: they find it
+/// without a search by name. For the game's thread only (the key is updated as it is used).
+class AnimatorParameterKey {
+public:
+    explicit AnimatorParameterKey(std::string name) : _name(std::move(name)) {}
+    const std::string& Name() const { return _name; }
+
+private:
+    friend class Animator;
+    std::string _name;
+    mutable std::uint64_t _controller = 0;  // AnimatorController::Serial of the place, 0: none yet
+    mutable int _index = -1;
+};
+
 /// Plays an AnimatorController on its object: runs the state machine, poses the procedural
 /// character (read by a SkinnedMeshRenderer on this object or below) and writes transform
 /// clips into the named children. Evaluated once per frame after LateUpdate, before the
@@ -62,6 +77,8 @@ public:
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
+    /// SetFloat by a key that remembers where it found the parameter (same warnings).
+    void SetFloat(const AnimatorParameterKey& key, float value);
     /// A float parameter, or a float that a clip animates under that name; 0 when unknown.
     float GetFloat(std::string_view name) const;
     bool HasParameter(std::string_view name) const;

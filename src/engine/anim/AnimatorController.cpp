@@ -1,5 +1,6 @@
 #include "engine/anim/AnimatorController.h"
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <set>
@@ -62,6 +63,31 @@ const char* ModeName(AnimatorConditionMode mode)
 
 }  // namespace
 
+std::uint64_t AnimatorController::SerialNumber::Next()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void AnimatorController::BuildTable() const
+{
+    _candidates.clear();
+    _candidateStart.assign(_states.size() + 1, 0);
+    for (std::size_t s = 0; s < _states.size(); ++s) {
+        _candidateStart[s] = _candidates.size();
+        const int state = static_cast<int>(s);
+        for (std::size_t t = 0; t < _transitions.size(); ++t) {
+            const AnimatorTransition& tr = _transitions[t];
+            if (tr.from == -1 && (tr.to != state || tr.canTransitionToSelf)) _candidates.push_back(static_cast<int>(t));
+        }
+        for (std::size_t t = 0; t < _transitions.size(); ++t) {
+            if (_transitions[t].from == state) _candidates.push_back(static_cast<int>(t));
+        }
+    }
+    _candidateStart[_states.size()] = _candidates.size();
+    _tableStale = false;
+}
+
 int AnimatorController::AddParameter(std::string name, AnimatorParameterType type, float defaultValue)
 {
     return AddParameterTo(_parameters, std::move(name), type, defaultValue, ErrorSink{});
@@ -74,6 +100,7 @@ int AnimatorController::AddState(AnimatorState state)
         return -1;
     }
     _states.push_back(std::move(state));
+    _tableStale = true;
     if (_defaultState < 0) _defaultState = 0;
     return static_cast<int>(_states.size()) - 1;
 }
@@ -92,6 +119,7 @@ int AnimatorController::AddTransition(std::string_view from, std::string_view to
     t.to = toIndex;
     t.duration = duration;
     _transitions.push_back(std::move(t));
+    _tableStale = true;
     return static_cast<int>(_transitions.size()) - 1;
 }
 

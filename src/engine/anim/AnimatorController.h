@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -117,20 +118,67 @@ public:
 
     const std::vector<AnimatorParameter>& Parameters() const { return _parameters; }
     const std::vector<AnimatorState>& States() const { return _states; }
-    AnimatorState& State(int index) { return _states[static_cast<std::size_t>(index)]; }
+    /// For editing at once: what animators make of the states and transitions is worked out
+    /// again at their next evaluation, so an edit kept for later through an old reference
+    /// may go unseen.
+    AnimatorState& State(int index)
+    {
+        _tableStale = true;
+        return _states[static_cast<std::size_t>(index)];
+    }
     const std::vector<AnimatorTransition>& Transitions() const { return _transitions; }
-    AnimatorTransition& Transition(int index) { return _transitions[static_cast<std::size_t>(index)]; }
+    AnimatorTransition& Transition(int index)
+    {
+        _tableStale = true;
+        return _transitions[static_cast<std::size_t>(index)];
+    }
     /// Index of the state entered first, or -1 when there are no states.
     int DefaultState() const { return _defaultState; }
+
+    /// Transitions an animator in state tests, in their precedence: the any-state ones (but
+    /// those that would restart state without canTransitionToSelf), then state's own, each in
+    /// list order. A table worked out once after each edit: every animator asks every frame.
+    struct Candidates {
+        const int* begin;
+        const int* end;
+    };
+    Candidates TransitionsFrom(int state) const
+    {
+        if (_tableStale) BuildTable();
+        const auto s = static_cast<std::size_t>(state);
+        return {_candidates.data() + _candidateStart[s], _candidates.data() + _candidateStart[s + 1]};
+    }
+
+    /// Never the same for two controllers alive or dead (copies get their own): a parameter's
+    /// place kept with it stays valid, as parameters are only ever added.
+    std::uint64_t Serial() const { return _serial.value; }
 
     /// Builds a controller from JSON; nullptr (errors in ctx) when malformed.
     static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& json, LoadContext& ctx);
 
 private:
+    struct SerialNumber {
+        std::uint64_t value = Next();
+        SerialNumber() = default;
+        SerialNumber(const SerialNumber&) : value(Next()) {}
+        SerialNumber& operator=(const SerialNumber&)
+        {
+            value = Next();
+            return *this;
+        }
+        static std::uint64_t Next();
+    };
+
+    void BuildTable() const;
+
     std::vector<AnimatorParameter> _parameters;
     std::vector<AnimatorState> _states;
     std::vector<AnimatorTransition> _transitions;
     int _defaultState = -1;
+    SerialNumber _serial;
+    mutable bool _tableStale = true;
+    mutable std::vector<int> _candidates;          // transition indices, state after state
+    mutable std::vector<std::size_t> _candidateStart;  // [state] .. [state + 1] in _candidates
 };
 
 }  // namespace engine

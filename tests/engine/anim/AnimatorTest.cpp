@@ -217,6 +217,80 @@ TEST(AnimatorParameters, EveryParameterKeepsItsValueAtAnyCount)
     }
 }
 
+// A key keeps where it last found its parameter: used on animators of controllers that hold
+// it at other places, or not at all, it sets the right value and warns as a name does.
+TEST(AnimatorParameters, AKeySetsItsParameterInAnyController)
+{
+    World world;
+    auto controller = [](std::vector<const char*> names) {
+        auto c = std::make_shared<AnimatorController>();
+        for (const char* n : names) c->AddParameter(n, AnimatorParameterType::Float, -1.0f);
+        AnimatorState s;
+        s.name = "Idle";
+        c->AddState(s);
+        return c;
+    };
+    auto first = controller({"Speed", "Other"});
+    auto second = controller({"Other", "Lean", "Speed"});
+    auto* a = GameObject::Create()->AddComponent<Animator>();
+    auto* b = GameObject::Create()->AddComponent<Animator>();
+    auto* none = GameObject::Create()->AddComponent<Animator>();
+    a->SetController(first);
+    b->SetController(second);
+    none->SetController(controller({"Other"}));
+    const AnimatorParameterKey speed("Speed");
+    LogCapture log;
+    for (float v : {1.0f, 2.0f}) {
+        a->SetFloat(speed, v);
+        b->SetFloat(speed, v + 10.0f);
+        none->SetFloat(speed, v);
+        EXPECT_EQ(a->GetFloat("Speed"), v);
+        EXPECT_EQ(b->GetFloat("Speed"), v + 10.0f);
+        for (Animator* x : {a, b, none}) EXPECT_EQ(x->GetFloat("Other"), -1.0f);
+        EXPECT_EQ(b->GetFloat("Lean"), -1.0f);
+    }
+    EXPECT_EQ(log.Count(LogType::Warning), 1u);  // once, for the animator without it
+    a->SetController(second);  // its parameters start again from the defaults
+    a->SetFloat(speed, 5.0f);
+    EXPECT_EQ(a->GetFloat("Speed"), 5.0f);
+    EXPECT_EQ(a->GetFloat("Other"), -1.0f);
+    a->SetController(std::make_shared<AnimatorController>(*first));  // a copy is a controller of its own
+    a->GetController()->AddParameter("Extra", AnimatorParameterType::Float);
+    a->SetFloat(speed, 6.0f);
+    EXPECT_EQ(a->GetFloat("Speed"), 6.0f);
+    EXPECT_EQ(a->GetFloat("Other"), -1.0f);
+}
+
+// An animator that already ran sees transitions added or re-pointed afterwards.
+TEST(AnimatorConditions, TransitionsEditedAfterAnEvaluationAreSeen)
+{
+    World world;
+    auto c = std::make_shared<AnimatorController>();
+    c->AddParameter("go", AnimatorParameterType::Trigger);
+    for (const char* name : {"A", "B", "C"}) {
+        AnimatorState s;
+        s.name = name;
+        c->AddState(s);
+    }
+    auto* a = GameObject::Create()->AddComponent<Animator>();
+    a->SetController(c);
+    a->SetTrigger("go");
+    a->Evaluate(FRAME);
+    EXPECT_TRUE(a->IsInState("A"));
+    const int fromC = c->AddTransition("C", "B", 0.0f);
+    c->AddCondition(fromC, "go", AnimatorConditionMode::If);
+    a->Evaluate(FRAME);
+    EXPECT_TRUE(a->IsInState("A"));
+    c->Transition(fromC).from = c->FindState("A");
+    a->Evaluate(FRAME);
+    EXPECT_TRUE(a->IsInState("B"));
+    const int any = c->AddTransition("*", "C", 0.0f);
+    c->AddCondition(any, "go", AnimatorConditionMode::If);
+    a->SetTrigger("go");
+    a->Evaluate(FRAME);
+    EXPECT_TRUE(a->IsInState("C"));
+}
+
 TEST(AnimatorConditions, FloatThresholdsAndExitTime)
 {
     struct Row {
