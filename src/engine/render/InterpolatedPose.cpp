@@ -1,6 +1,7 @@
 #include "engine/render/InterpolatedPose.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -38,6 +39,7 @@ const Transform& InterpolatedPose::SourceOf(const Transform& t)
         // Versions of another transform say nothing about this one: take its matrix afresh.
         _beforeVersion = 0;
         _afterVersion = 0;
+        _rootBefore = false;
         _source = source;
     }
     _sourceFor = local;
@@ -55,6 +57,10 @@ void InterpolatedPose::BeginStep(const Transform& t, long long step)
             _beforeSlot = static_cast<std::uint8_t>(1 - _afterSlot);
             _poses[_beforeSlot] = s.LocalToWorldMatrix();
         }
+        // Unmoved since the last step's end, the source is what it was then.
+        _rootBefore = s.GetParent() == nullptr;
+        _beforeRotation = s.GetLocalRotation();
+        _beforeScale = s.GetLocalScale();
         _beforeVersion = version;
     }
     _beginStep = step;
@@ -67,7 +73,17 @@ void InterpolatedPose::EndStep(const Transform& t, long long step)
     const std::uint32_t version = s.Version();
     if (version == _beforeVersion) return;  // not moved
     _afterSlot = static_cast<std::uint8_t>(1 - _beforeSlot);
-    _poses[_afterSlot] = s.LocalToWorldMatrix();
+    const glm::quat rotation = s.GetLocalRotation();
+    const glm::vec3 scale = s.GetLocalScale();
+    // Compared by their bits: a zero's sign can change the matrix.
+    if (_rootBefore && s.GetParent() == nullptr && std::memcmp(&rotation, &_beforeRotation, sizeof rotation) == 0 &&
+        std::memcmp(&scale, &_beforeScale, sizeof scale) == 0) {
+        glm::mat4& after = _poses[_afterSlot];
+        after = Before();
+        after[3] = glm::vec4(s.GetLocalPosition(), 1.0f);
+    } else {
+        _poses[_afterSlot] = s.LocalToWorldMatrix();
+    }
     _afterVersion = version;
     _movedStep = step;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace engine {
 
@@ -59,6 +60,14 @@ private:
     const Transform* _source = nullptr;
     long long _beginStep = -2;
     long long _movedStep = -2;  // the last step that moved it
+    // A root's matrix is made from its rotation and scale, with its position as the last
+    // column. A step that only moves a root (the crowd runs with rotation frozen) then ends
+    // with the before pose's first columns and the new position, bit for bit, so the root's
+    // matrix is not made just for this: _rootBefore says the before pose is of a root whose
+    // rotation and scale were these.
+    glm::quat _beforeRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _beforeScale{1.0f};
+    bool _rootBefore = false;
     std::uint8_t _beforeSlot = 0;
     std::uint8_t _afterSlot = 1;
     glm::mat4 _poses[2]{glm::mat4(1.0f), glm::mat4(1.0f)};

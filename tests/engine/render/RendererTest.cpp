@@ -245,3 +245,41 @@ TEST(RenderScene, AModelOnItsRootDrawsItsOwnMotionOnceItMovesOnTheRoot)
     }
     EXPECT_GT(checked, 30);
 }
+
+namespace {
+
+// Slides its object along x and turns it about y by `degrees` every fixed step.
+class StepTurner : public Component {
+public:
+    float degrees = 0.0f;
+    void FixedUpdate() override
+    {
+        Transform* t = GetTransform();
+        t->SetPositionAndRotation(t->GetPosition() + glm::vec3(0.1f, 0, 0), Quat::Euler({0, degrees, 0}) * t->GetRotation());
+    }
+};
+
+}  // namespace
+
+// A root that a step turns as well as moves is drawn turned back by the part of the step the
+// frame has not reached; one that only slides keeps its rotation.
+TEST(RenderScene, ARootTurnedInAStepIsDrawnAlongTheTurn)
+{
+    for (const float degrees : {0.0f, 12.0f, -20.0f}) {
+        World world;
+        GameObject* g = GameObject::Create("Turner");
+        g->GetTransform()->SetRotation(Quat::Euler({0, 30, 0}));
+        g->AddComponent<StepTurner>()->degrees = degrees;
+        const MeshRenderer* r = g->AddComponent<MeshRenderer>();
+        const RenderScene& scene = *RenderScene::Find();
+        for (int frame = 0; frame < 12; ++frame) {
+            world.Tick(1.0f / 60.0f);
+            if (world.GetTime().fixedStepCount < 2) continue;
+            glm::mat4 blended;
+            const glm::quat drawn = glm::quat_cast(glm::mat3(scene.DrawMatrix(*r, blended)));
+            const float f = scene.InterpolationFraction();
+            EXPECT_NEAR(Quat::Angle(drawn, g->GetTransform()->GetRotation()), (1.0f - f) * std::abs(degrees), 0.05f)
+                << degrees << " degrees a step, frame " << frame;
+        }
+    }
+}
