@@ -255,10 +255,7 @@ void Animator::SetFloat(std::string_view name, float value)
 
 void Animator::SetFloat(const AnimatorParameterKey& key, float value)
 {
-    // Built for this controller with its default state entered: all that ParameterValue's
-    // Ready() would do is done.
-    if (_current.state >= 0 && _initialised == _controller.get() && _controller != nullptr &&
-        key._controller == _controller->Serial()) {
+    if (Running() && _controller != nullptr && key._controller == _controller->Serial()) {
         _values[static_cast<std::size_t>(key._index)] = value;
         return;
     }
@@ -418,7 +415,7 @@ void Animator::CheckTransitions()
 
 void Animator::Evaluate(float deltaTime)
 {
-    if (!Ready()) return;
+    if (!Running() && !Ready()) return;
     if (!_bound) Bind();
 
     const float step = deltaTime * _speed;

@@ -172,6 +172,8 @@ private:
     };
 
     bool Ready();
+    // Built for the controller held, its default state entered: nothing left for Ready() to do.
+    bool Running() const { return _current.state >= 0 && _initialised == _controller.get(); }
     void Initialise();
     void Bind();
     void EnterDefaultIfNeeded();
