@@ -41,7 +41,7 @@ void AnimatorSystem::OnLateFrame(float deltaTime)
             const Animator* ahead = _animators[i + AHEAD];
             // A guess: the period may be measured anew.
             const unsigned p = ahead->_detailPeriod > 1 ? ahead->_detailPeriod : 1;
-            if ((_frame + i + AHEAD) % p == 0) PrefetchBytes(&ahead->_pose, 0, sizeof(HumanoidPose));
+            if (((_frame + i + AHEAD) & (p - 1)) == 0) PrefetchBytes(&ahead->_pose, 0, sizeof(HumanoidPose));
             if (measured(ahead, i + AHEAD)) PrefetchTransform(ahead->GetTransform());
         }
         if (i + AHEAD / 2 < n) {
@@ -61,7 +61,8 @@ void AnimatorSystem::OnLateFrame(float deltaTime)
             period = a->_detailPeriod;
         }
         // Far ones take turns by their place in the list, so each frame poses a share of them.
-        a->_poseDue = (_frame + i) % period == 0;
+        // Periods are 1, 2 or 4: a mask, not a division per animator.
+        a->_poseDue = ((_frame + i) & (period - 1)) == 0;
         a->_shared = period == 4 ? &_shared : nullptr;
         a->_stride = &_stride;
         a->Evaluate(deltaTime);
