@@ -53,16 +53,15 @@ void Transform::Clean() const
 {
     const std::uint32_t version = Version();
     if (version == _cleanVersion) return;
-    const Transform* pt = ParentTransform();
     // A child that sits on its parent unmoved (a member's collider and its model) takes the
     // parent's matrix as it is: multiplying by the identity gives the same numbers.
-    if (pt != nullptr && _localPosition == glm::vec3(0.0f) && _localRotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) &&
-        _localScale == glm::vec3(1.0f)) {
-        _localToWorld = pt->LocalToWorldMatrix();
-        _worldRotation = pt->_worldRotation * _localRotation;
+    if (const Transform* mp = MatrixParent()) {
+        _localToWorld = mp->LocalToWorldMatrix();
+        _worldRotation = mp->_worldRotation * _localRotation;
         _cleanVersion = version;
         return;
     }
+    const Transform* pt = ParentTransform();
     const glm::mat4 local = Trs(_localPosition, _localRotation, _localScale);
     if (pt != nullptr) {
         _localToWorld = pt->LocalToWorldMatrix() * local;

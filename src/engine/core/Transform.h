@@ -79,6 +79,16 @@ public:
     /// Changes whenever this transform's own placement or parent is set; not when an
     /// ancestor moves.
     std::uint32_t LocalVersion() const { return _localVersion; }
+    /// The parent, while this transform sits on it unmoved (identity local placement): its
+    /// world matrix is then the parent's, bit for bit. nullptr otherwise.
+    const Transform* MatrixParent() const
+    {
+        const Transform* pt = ParentTransform();
+        return pt != nullptr && _localPosition == glm::vec3(0.0f) &&
+                       _localRotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) && _localScale == glm::vec3(1.0f)
+                   ? pt
+                   : nullptr;
+    }
 
 private:
     // A write only bumps the transform's own version; descendants notice it when they are

@@ -28,13 +28,8 @@ const Transform& InterpolatedPose::SourceOf(const Transform& t)
 {
     const std::uint32_t local = t.LocalVersion();
     if (local == _sourceFor) return *_source;
-    // The same test as the transform's own: only then is its matrix the parent's, bit for bit.
-    const Transform* parent = t.GetParent();
-    const Transform* source = parent != nullptr && t.GetLocalPosition() == glm::vec3(0.0f) &&
-                                      t.GetLocalRotation() == glm::quat(1.0f, 0.0f, 0.0f, 0.0f) &&
-                                      t.GetLocalScale() == glm::vec3(1.0f)
-                                  ? parent
-                                  : &t;
+    const Transform* parent = t.MatrixParent();
+    const Transform* source = parent != nullptr ? parent : &t;
     if (source != _source) {
         // Versions of another transform say nothing about this one: take its matrix afresh.
         _beforeVersion = 0;
